@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/TraceFile.h"
+#include "platform/TraceSource.h"
+
+using namespace zv::platform;
+
+namespace {
+
+const std::filesystem::path kTraces = std::filesystem::path(ZV_FIXTURE_DIR) / "traces";
+
+std::vector<Acceleration> play(TraceFile trace) {
+    TraceSource source(std::move(trace));
+    std::vector<Acceleration> out;
+    while (auto reading = source.next()) out.push_back(*reading);
+    EXPECT_FALSE(source.next()) << "an ended source must stay ended";
+    return out;
+}
+
+std::vector<double> axis(const std::vector<Acceleration>& readings, double Acceleration::*component) {
+    std::vector<double> out;
+    for (const auto& a : readings) out.push_back(a.*component);
+    return out;
+}
+
+std::string errorOf(const std::string& text) {
+    try {
+        TraceFile::parse(text, "t.csv");
+    } catch (const TraceError& e) {
+        return e.what();
+    }
+    return "(parsed)";
+}
+
+}  // namespace
+
+TEST(TraceFile, ReadsOurCsv) {
+    const TraceFile trace = TraceFile::load(kTraces / "irregular.csv");
+    EXPECT_EQ(trace.format(), TraceFile::Format::Csv);
+    EXPECT_FALSE(trace.groundTruthSteps());
+    ASSERT_EQ(trace.samples().size(), 7u);
+    EXPECT_DOUBLE_EQ(trace.samples()[1].seconds, 10.03);
+    EXPECT_DOUBLE_EQ(trace.samples()[1].acceleration.x, 1.0);
+    EXPECT_DOUBLE_EQ(trace.samples()[1].acceleration.z, 1.0);
+}
+
+TEST(TraceFile, ReadsOxfordRecordingInG) {
+    const TraceFile trace = TraceFile::load(kTraces / "oxford_short.csv");
+    EXPECT_EQ(trace.format(), TraceFile::Format::Oxford);
+    EXPECT_EQ(trace.groundTruthSteps(), 2);
+    ASSERT_EQ(trace.samples().size(), 4u);
+    EXPECT_DOUBLE_EQ(trace.samples()[2].seconds, 1.06);
+    EXPECT_DOUBLE_EQ(trace.samples()[1].acceleration.x, 1.0);
+    EXPECT_DOUBLE_EQ(trace.samples()[2].acceleration.y, -0.5);
+    EXPECT_DOUBLE_EQ(trace.samples()[3].acceleration.z, 2.0);
+}
+
+TEST(TraceFile, ToleratesLineEndingsSpacingAndTrailingBlankLines) {
+    const std::vector<std::string> variants = {
+        "t_seconds,x,y,z\r\n0,0.5,0,1\r\n0.05,0,-0.5,1\r\n",
+        "t_seconds,x,y,z\n0,0.5,0,1\n0.05,0,-0.5,1\n\n\r\n  \n",
+        "t_seconds,x,y,z\n0, 0.5 ,0,+1\n0.05,0,-0.5,1",
+    };
+    for (const auto& text : variants) {
+        SCOPED_TRACE(text);
+        const TraceFile trace = TraceFile::parse(text, "t.csv");
+        ASSERT_EQ(trace.samples().size(), 2u);
+        EXPECT_DOUBLE_EQ(trace.samples()[0].acceleration.x, 0.5);
+        EXPECT_DOUBLE_EQ(trace.samples()[0].acceleration.z, 1.0);
+        EXPECT_DOUBLE_EQ(trace.samples()[1].acceleration.y, -0.5);
+    }
+}
+
+TEST(TraceFile, RejectsBadInputNamingTheLine) {
+    const std::string header = "t_seconds,x,y,z\n";
+    const std::string oxfordRow = "1000000000,0,0,9.8,0,0,0\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {header + "0,0,0,1\n0.05,0,0\n", "t.csv:3: expected 4 columns, found 3"},
+        {header + "0,0,0,1,\n", "t.csv:2: expected 4 columns, found 5"},
+        {header + "0,0,0,1\n0.05,abc,0,1\n", "t.csv:3: column 2 is not a number ('abc')"},
+        {header + "0,0,,1\n", "t.csv:2: column 3 is not a number ('')"},
+        {header + "0,0,0,1\n0.05,0,nan,1\n", "t.csv:3: column 3 is not finite ('nan')"},
+        {header + "0,0,0,-inf\n", "t.csv:2: column 4 is not finite ('-inf')"},
+        {header + "1e999,0,0,1\n", "t.csv:2: column 1 is out of range ('1e999')"},
+        {header + "3.10,0,0,1\n3.25,0,0,1\n3.20,0,0,1\n", "t.csv:4: time goes backwards (3.20 after 3.25)"},
+        {header + "0,0,0,1\n\n0.05,0,0,1\n", "t.csv:3: empty line"},
+        {oxfordRow + "1010000000,0,0,9.8,0,0\n", "t.csv:2: expected 7 columns, found 6"},
+        {oxfordRow + "1.01e9,0,0,9.8,0,0,0\n", "t.csv:2: column 1 is not a whole number ('1.01e9')"},
+        {oxfordRow + "1010000000,0,0,9.8,0,x,0\n", "t.csv:2: column 6 is not a whole number ('x')"},
+        {oxfordRow + "999999999,0,0,9.8,0,0,0\n", "t.csv:2: time goes backwards (999999999 after 1000000000)"},
+        {"0,0,0,1\n", "t.csv:1: expected the header \"t_seconds,x,y,z\" or 7 Oxford step-counter columns"},
+        {"", "t.csv: no samples"},
+        {header + "\n\n", "t.csv: no samples"},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(errorOf(text), message) << text;
+    }
+}
+
+TEST(TraceFile, ReportsUnreadableFiles) {
+    const auto missing = kTraces / "no-such-trace.csv";
+    try {
+        TraceFile::load(missing);
+        FAIL() << "a missing file must not load";
+    } catch (const TraceError& e) {
+        EXPECT_THAT(e.what(), ::testing::StartsWith(missing.string() + ": cannot open"));
+    }
+    try {
+        TraceFile::load(kTraces);
+        FAIL() << "a directory must not load";
+    } catch (const TraceError& e) {
+        EXPECT_THAT(e.what(), ::testing::StartsWith(kTraces.string() + ": cannot read"));
+    }
+}
+
+TEST(TraceSource, ResamplesToTheLatestSampleAtOrBeforeEachTick) {
+    // Samples at +0, .03, .05, .12, .13, .26, .31 s; x numbers them. Ticks fall at +0, .05, ...;
+    // the one at .05 meets a sample exactly, .15 follows two samples, .35 is past the end.
+    EXPECT_EQ(axis(play(TraceFile::load(kTraces / "irregular.csv")), &Acceleration::x),
+              (std::vector<double>{0, 2, 2, 4, 4, 4, 5}));
+
+    // Oxford times are nanoseconds: +0, .02, .06, .10 s, the last exactly on a tick; z tells
+    // the third sample (1 g) from the fourth (2 g).
+    EXPECT_EQ(axis(play(TraceFile::load(kTraces / "oxford_short.csv")), &Acceleration::z),
+              (std::vector<double>{1, 0, 2}));
+
+    // A single sample is one tick long.
+    EXPECT_EQ(play(TraceFile::parse("t_seconds,x,y,z\n5,0,0,1\n", "t.csv")).size(), 1u);
+}
+
+TEST(TraceFile, ReadsARealOxfordRecordingWhenPresent) {
+    const std::filesystem::path file =
+        std::filesystem::path(ZV_DATASET_DIR) / "oxford-step-counter/validation/user2_armband_1506423383401.csv";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "data set not installed";
+    const TraceFile trace = TraceFile::load(file);
+    EXPECT_EQ(trace.format(), TraceFile::Format::Oxford);
+    EXPECT_EQ(trace.groundTruthSteps(), 343);
+    EXPECT_EQ(trace.samples().size(), 20548u);
+}
