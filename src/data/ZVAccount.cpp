@@ -1,32 +1,349 @@
 #include "data/ZVAccount.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "data/RecordOrder.h"
+#include "data/Util.h"
+#include "data/ZVDataModel.h"
+#include "platform/RunLoop.h"
+
 namespace zv::data {
 namespace {
+
+constexpr auto kDay = std::chrono::seconds(86400);
+constexpr std::string_view kDayCondition = "(caseDate >= %@) AND (caseDate <= %@)";
+constexpr std::string_view kWeekCondition = "(caseDate >= %@) AND (caseDate < %@)";
+
 ZVAccount*& currentSlot() {
     static ZVAccount* account = nullptr;
     return account;
 }
+
+const std::vector<ManagedObject*>& noObjects() {
+    static const std::vector<ManagedObject*> none;
+    return none;
+}
+
+std::int32_t narrow(std::int64_t sum) { return static_cast<std::int32_t>(sum); }
+
 }  // namespace
 
 ZVAccount::ZVAccount() : profile_(std::make_unique<ZVProfile>()) {}
+
+ZVAccount::ZVAccount(ZVDataModel& store) : ZVAccount() { store_ = &store; }
+
+ZVAccount::~ZVAccount() { clearCacheData(); }
+
+void ZVAccount::setEmail(std::string email, std::string password) {
+    email_ = std::move(email);
+    password_ = std::move(password);
+    profile_->email = email_;
+    profile_->password = password_;
+}
+
+void ZVAccount::fetchProfile() {
+    if (!store_) return;
+    const std::vector<ManagedObject*> stored = store_->fetchProfile();
+    if (stored.empty()) return;
+    isGuest_ = false;
+    profileMO_ = stored.front();
+    setNSObjectValues(*profile_, *profileMO_);
+    resetCurrentDaySportData();
+    resetCurrentWeekSportData();
+    setEmail(profile_->email, profile_->password);
+    fillCache();
+}
+
+void ZVAccount::saveProfile(const ZVProfile& profile) {
+    profile_ = std::make_unique<ZVProfile>(profile);
+    profile_->password = password_;
+    email_ = profile_->email;
+    if (isGuest_ || !store_) return;
+    if (!profileMO_) {
+        const std::vector<ManagedObject*> stored = store_->fetchProfile();
+        profileMO_ = stored.empty() ? store_->createManagedObjectByName(EntityModel::kProfileEntity) : stored.front();
+    }
+    copyInto(*profileMO_, profile_->properties_aps());
+    commit();
+}
+
+const std::vector<ManagedObject*>& ZVAccount::adbymins() const {
+    return profileMO_ ? profileMO_->toMany("adbymins") : noObjects();
+}
+
+std::int64_t ZVAccount::filterAdByMins(const Predicate& predicate, std::string_view attribute) const {
+    std::int64_t sum = 0;
+    for (const ManagedObject* object : adbymins()) {
+        if (predicate.evaluate(*object)) sum += object->value(attribute).toInt();
+    }
+    return sum;
+}
+
+std::int64_t ZVAccount::currentDayData(std::string_view attribute) const {
+    return filterAdByMins(Predicate(kDayCondition, {Util::currentDateTime(), platform::RunLoop::currentTime()}),
+                          attribute);
+}
+
+std::int64_t ZVAccount::currentWeekData(std::string_view attribute) const {
+    const int w = Util::weekDay();
+    const int k = w == 1 ? 6 : w - 2;  // days since Monday
+    const Date today = Util::currentDateTime();
+    return filterAdByMins(Predicate(kWeekCondition, {today - k * kDay, today}), attribute);
+}
+
+void ZVAccount::resetCurrentDaySportData() {
+    currentDayCalorie = narrow(currentDayData("aMinsCalorie"));
+    currentDayDistance = narrow(currentDayData("aMinsDistance"));
+    currentDayStepCount = narrow(currentDayData("aMinsStepsCounts"));
+}
+
+void ZVAccount::resetCurrentWeekSportData() {
+    currentWeekCalorie = narrow(currentWeekData("aMinsCalorie"));
+    currentWeekDistance = narrow(currentWeekData("aMinsDistance"));
+    currentWeekStepCount = narrow(currentWeekData("aMinsStepsCounts"));
+}
+
+std::vector<ADByMins> ZVAccount::adByMinsAtDate(Date date) const {
+    const Predicate window(kDayCondition, {Util::dateTimeFrom(date), Util::dateTimeTo(date)});
+    std::vector<ADByMins> records;
+    for (const ManagedObject* object : adbymins()) {
+        if (!window.evaluate(*object)) continue;
+        ADByMins record;
+        setNSObjectValues(record, *object);
+        records.push_back(record);
+    }
+    std::stable_sort(records.begin(), records.end(), compareAdByMinsByTimestamp);
+    return records;
+}
+
+std::vector<ADByMins> ZVAccount::filterCurrentAdmins() const {
+    return adByMinsAtDate(platform::RunLoop::currentTime());
+}
+
+ADByDay ZVAccount::sumaryAdMins(const std::vector<ADByMins>& records) {
+    ADByDay day;
+    for (const ADByMins& r : records) {
+        day.calorie += r.aMinsCalorie;
+        day.distance += r.aMinsDistance;
+        day.stepsCounts += r.aMinsStepsCounts;
+    }
+    return day;
+}
+
+std::optional<std::vector<ADByDay>> ZVAccount::filterLastAdminsByDay(int n) const {
+    if (n - 1 <= 0) return std::nullopt;
+    const Date now = platform::RunLoop::currentTime();
+    std::vector<ADByDay> days;
+    for (int k = n - 1; k >= 0; --k) {
+        const Date d = now - k * kDay;
+        ADByDay summary = sumaryAdMins(adByMinsAtDate(d));
+        summary.caseDate = d;
+        days.push_back(summary);
+    }
+    return days;
+}
+
+void ZVAccount::saveAdByMins(const ADByMins& record) {
+    if (!store_) return;
+    const std::string key = Util::NSDateToNSString(record.caseDate);
+    ManagedObject*& stored = cacheAdBymins[key];
+    if (!stored) {
+        stored = store_->createManagedObjectByName("ADByMins");
+        stored->setProfile(profileMO_);
+    }
+    copyInto(*stored, record.properties_aps());
+    commit();
+}
+
+std::optional<ValueDictionary> ZVAccount::filterManageObject(const ManagedObject& object,
+                                                             const std::vector<std::string>& keys) {
+    if (keys.empty()) return std::nullopt;
+    ValueDictionary values;
+    for (const std::string& key : keys) {
+        // Relationships are never copied into a plain record.
+        if (key == "profile" || key == "follows" || key == "messages") continue;
+        if (object.entity().attributeIndex(key)) values.emplace(key, object.value(key));
+    }
+    return values;
+}
+
+void ZVAccount::copyInto(ManagedObject& object, const ValueDictionary& fields) {
+    for (const auto& [name, value] : fields) {
+        if (!value.isNothing()) object.setValue(name, value);
+    }
+}
+
+void ZVAccount::commit() {
+    if (store_) store_->saveContext();
+}
+
+void ZVAccount::fillCache() {
+    if (!profileMO_) return;
+    setCache(profileMO_->toMany("messages"), cacheMessages, "msg_id");
+    setCache(profileMO_->toMany("follows"), cacheFollows, "f_user_id");
+    setCache(profileMO_->toMany("primsgs"), cachePrimsgs, "p_id");
+    setCache(profileMO_->toMany("comments"), cacheComments, "user_id");
+    setCache(profileMO_->toMany("adbymins"), cacheAdBymins, "caseDate");
+    for (const ZVFollow& follow : follows()) {
+        if (follow.f_user_id) cacheGuesterFollows[*follow.f_user_id] = follow;
+    }
+}
+
+void ZVAccount::setCache(const std::vector<ManagedObject*>& objects, ObjectCache& cache, std::string_view key) {
+    cache.reserve(cache.size() + objects.size());
+    for (ManagedObject* object : objects) {
+        const Value& value = object->value(key);
+        cache[key == "caseDate" ? Util::NSDateToNSString(value.toDate()) : value.toText()] = object;
+    }
+}
+
+template <class Record>
+std::vector<Record> ZVAccount::recordsOf(std::string_view relationship, const Predicate* predicate) const {
+    std::vector<Record> records;
+    if (!profileMO_) return records;
+    for (const ManagedObject* object : profileMO_->toMany(relationship)) {
+        if (predicate && !predicate->evaluate(*object)) continue;
+        Record record;
+        setNSObjectValues(record, *object);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<ZVMessage> ZVAccount::messages() const {
+    auto list = recordsOf<ZVMessage>("messages", nullptr);
+    std::stable_sort(list.begin(), list.end(), compareMessageByTimestamp);
+    return list;
+}
+
+std::vector<ZVMessage> ZVAccount::myMessages() const {
+    const Predicate toSelf("(msg_to_self == %@)", {true});
+    auto list = recordsOf<ZVMessage>("messages", &toSelf);
+    std::stable_sort(list.begin(), list.end(), compareMessageByTimestamp);
+    return list;
+}
+
+std::vector<ZVComment> ZVAccount::comments() const {
+    auto list = recordsOf<ZVComment>("comments", nullptr);
+    std::stable_sort(list.begin(), list.end(), compareCommentByTimestamp);
+    return list;
+}
+
+std::vector<ZVPriMsg> ZVAccount::primsgs() const {
+    auto list = recordsOf<ZVPriMsg>("primsgs", nullptr);
+    std::stable_sort(list.begin(), list.end(), comparePrimsgByTimestamp);
+    return list;
+}
+
+std::vector<ZVFollow> ZVAccount::follows() const { return recordsOf<ZVFollow>("follows", nullptr); }
+
+template <class Record>
+void ZVAccount::upsert(const Record& record, std::string_view entity, const std::string& key, ObjectCache& cache) {
+    ManagedObject*& stored = cache[key];
+    if (!stored) {
+        stored = store_->createManagedObjectByName(entity);
+        stored->setProfile(profileMO_);
+    }
+    copyInto(*stored, record.properties_aps());
+}
+
+template <class Record>
+void ZVAccount::saveList(const std::vector<Record>& list, std::string_view entity,
+                         std::optional<std::string> Record::*key, ObjectCache& cache) {
+    if (isGuest_ || !store_) return;
+    for (const Record& record : list) {
+        // A record without its key could never be found again; the service always sends it.
+        if (record.*key) upsert(record, entity, *(record.*key), cache);
+    }
+    commit();
+}
+
+void ZVAccount::saveMessage(const std::vector<ZVMessage>& list) {
+    saveList(list, "ZVMessage", &ZVMessage::msg_id, cacheMessages);
+}
+
+void ZVAccount::saveComment(const std::vector<ZVComment>& list) {
+    saveList(list, "ZVComment", &ZVComment::user_id, cacheComments);
+}
+
+void ZVAccount::savePrimsg(const std::vector<ZVPriMsg>& list) {
+    saveList(list, "ZVPriMsg", &ZVPriMsg::p_id, cachePrimsgs);
+}
+
+void ZVAccount::saveFollow(const std::vector<ZVFollow>& list) {
+    const bool stored = !isGuest_ && store_;
+    for (const ZVFollow& follow : list) {
+        if (!follow.f_user_id) continue;
+        cacheGuesterFollows[*follow.f_user_id] = follow;
+        if (stored) upsert(follow, "ZVFollow", *follow.f_user_id, cacheFollows);
+    }
+    if (stored) commit();
+}
+
+std::optional<ZVFollow> ZVAccount::getFollowById(const std::optional<std::string>& memberId) const {
+    if (!memberId) return std::nullopt;
+    auto it = cacheGuesterFollows.find(*memberId);
+    if (it == cacheGuesterFollows.end()) return std::nullopt;
+    return it->second;
+}
+
+void ZVAccount::removeFollowById(const std::string& memberId) {
+    cacheGuesterFollows.erase(memberId);
+    if (isGuest_ || !store_) return;
+    auto it = cacheFollows.find(memberId);
+    if (it == cacheFollows.end()) return;
+    ManagedObject* object = it->second;
+    cacheFollows.erase(it);
+    store_->managedObjectContext()->deleteObject(*object);
+    commit();
+}
+
+void ZVAccount::removeAllMessages() { removeAllMO("messages", cacheMessages); }
+void ZVAccount::removeAllComments() { removeAllMO("comments", cacheComments); }
+void ZVAccount::removeAllPrimsgs() { removeAllMO("primsgs", cachePrimsgs); }
+void ZVAccount::removeAllFollows() { removeAllMO("follows", cacheFollows); }
+
+void ZVAccount::removeAllMO(std::string_view relationship, ObjectCache& cache) {
+    if (profileMO_ && store_) {
+        // Deleting shrinks the set being walked: walk a copy.
+        const std::vector<ManagedObject*> objects = profileMO_->toMany(relationship);
+        for (ManagedObject* object : objects) store_->managedObjectContext()->deleteObject(*object);
+    }
+    cache.clear();
+    commit();
+}
+
+void ZVAccount::clearCacheData() {
+    cacheMessages.clear();
+    cacheComments.clear();
+    cachePrimsgs.clear();
+    cacheFollows.clear();
+    cacheAdBymins.clear();
+    cacheGuesterFollows.clear();
+    profileMO_ = nullptr;
+    profile_ = std::make_unique<ZVProfile>();
+    email_.clear();
+    password_.clear();
+}
 
 ZVAccount* zvCurrentAccount() { return currentSlot(); }
 void setZvCurrentAccount(ZVAccount* account) { currentSlot() = account; }
 
 namespace current {
-std::int32_t currentDayStepCount() { return zvCurrentAccount() ? zvCurrentAccount()->currentDayStepCount : 0; }
-std::int32_t currentDayDistance() { return zvCurrentAccount() ? zvCurrentAccount()->currentDayDistance : 0; }
-std::int32_t currentDayCalorie() { return zvCurrentAccount() ? zvCurrentAccount()->currentDayCalorie : 0; }
-std::int32_t weightP() {
-    return zvCurrentAccount() ? static_cast<std::int32_t>(zvCurrentAccount()->profile().weightP) : 0;
+namespace {
+template <class F>
+std::int32_t read(F f) {
+    return zvCurrentAccount() ? static_cast<std::int32_t>(f(*zvCurrentAccount())) : 0;
 }
-std::int32_t walkLengthP() {
-    return zvCurrentAccount() ? static_cast<std::int32_t>(zvCurrentAccount()->profile().walkLengthP) : 0;
-}
-std::int32_t runLengthP() {
-    return zvCurrentAccount() ? static_cast<std::int32_t>(zvCurrentAccount()->profile().runLengthP) : 0;
-}
-std::int32_t mode() { return zvCurrentAccount() ? static_cast<std::int32_t>(zvCurrentAccount()->profile().mode) : 0; }
+}  // namespace
+std::int32_t currentDayStepCount() { return read([](const ZVAccount& a) { return a.currentDayStepCount; }); }
+std::int32_t currentDayDistance() { return read([](const ZVAccount& a) { return a.currentDayDistance; }); }
+std::int32_t currentDayCalorie() { return read([](const ZVAccount& a) { return a.currentDayCalorie; }); }
+std::int32_t weightP() { return read([](const ZVAccount& a) { return a.profile().weightP; }); }
+std::int32_t walkLengthP() { return read([](const ZVAccount& a) { return a.profile().walkLengthP; }); }
+std::int32_t runLengthP() { return read([](const ZVAccount& a) { return a.profile().runLengthP; }); }
+std::int32_t mode() { return read([](const ZVAccount& a) { return a.profile().mode; }); }
 }  // namespace current
 
 }  // namespace zv::data

@@ -1,27 +1,133 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "data/ADByDay.h"
+#include "data/ADByMins.h"
+#include "data/ManagedObject.h"
+#include "data/Predicate.h"
+#include "data/ZVComment.h"
+#include "data/ZVFollow.h"
+#include "data/ZVMessage.h"
+#include "data/ZVPriMsg.h"
 #include "data/ZVProfile.h"
 
 namespace zv::data {
 
-// The user of this device as the rest of the system sees it.
+class ZVDataModel;
+
+// The user of this device as the rest of the system sees it: credentials, guest flag,
+// the current profile and its stored copy, today's and this week's stored activity totals,
+// and the caches through which stored social records are found again without a query.
+// An account made without a store keeps everything in memory only.
 class ZVAccount {
 public:
-    ZVAccount();
+    using ObjectCache = std::unordered_map<std::string, ManagedObject*>;
 
+    ZVAccount();
+    explicit ZVAccount(ZVDataModel& store);
+    ~ZVAccount();
+    ZVAccount(const ZVAccount&) = delete;
+    ZVAccount& operator=(const ZVAccount&) = delete;
+
+    const std::string& email() const { return email_; }
+    void setEmail(std::string email) { email_ = std::move(email); }
+    const std::string& password() const { return password_; }
+    void setPassword(std::string password) { password_ = std::move(password); }
+    void setEmail(std::string email, std::string password);
+    bool isGuest() const { return isGuest_; }
+    void setIsGuestValue(bool guest) { isGuest_ = guest; }
     ZVProfile& profile() { return *profile_; }
     const ZVProfile& profile() const { return *profile_; }
+    ManagedObject* profileMO() const { return profileMO_; }
 
+    void fetchProfile();
+    void saveProfile(const ZVProfile& profile);
+
+    // Activity data.
+    const std::vector<ManagedObject*>& adbymins() const;
+    std::int64_t filterAdByMins(const Predicate& predicate, std::string_view attribute) const;
+    std::int64_t currentDayData(std::string_view attribute) const;
+    std::int64_t currentWeekData(std::string_view attribute) const;
+    void resetCurrentDaySportData();
+    void resetCurrentWeekSportData();
+    std::vector<ADByMins> adByMinsAtDate(Date date) const;
+    std::vector<ADByMins> filterCurrentAdmins() const;
+    static ADByDay sumaryAdMins(const std::vector<ADByMins>& records);
+    std::optional<std::vector<ADByDay>> filterLastAdminsByDay(int n) const;
+    void saveAdByMins(const ADByMins& record);
+    // The stored values of the named attributes; nothing when no name is given.
+    static std::optional<ValueDictionary> filterManageObject(const ManagedObject& object,
+                                                             const std::vector<std::string>& keys);
+    template <class Record>
+    static void setNSObjectValues(Record& record, const ManagedObject& object);
+
+    // Social caches.
+    void fillCache();
+    static void setCache(const std::vector<ManagedObject*>& objects, ObjectCache& cache, std::string_view key);
+    std::vector<ZVMessage> messages() const;
+    std::vector<ZVMessage> myMessages() const;
+    std::vector<ZVComment> comments() const;
+    std::vector<ZVPriMsg> primsgs() const;
+    std::vector<ZVFollow> follows() const;
+    void saveMessage(const std::vector<ZVMessage>& list);
+    void saveComment(const std::vector<ZVComment>& list);
+    void savePrimsg(const std::vector<ZVPriMsg>& list);
+    void saveFollow(const std::vector<ZVFollow>& list);
+    std::optional<ZVFollow> getFollowById(const std::optional<std::string>& memberId) const;
+    void removeFollowById(const std::string& memberId);
+    void removeAllMessages();
+    void removeAllComments();
+    void removeAllPrimsgs();
+    void removeAllFollows();
+    void removeAllMO(std::string_view relationship, ObjectCache& cache);
+    void clearCacheData();
+
+    // Today's stored totals (steps, dm, 0.1 kcal) and this week's before today.
     std::int32_t currentDayStepCount = 0;
     std::int32_t currentDayDistance = 0;
     std::int32_t currentDayCalorie = 0;
+    std::int32_t currentWeekStepCount = 0;
+    std::int32_t currentWeekDistance = 0;
+    std::int32_t currentWeekCalorie = 0;
+
+    ObjectCache cacheMessages, cacheComments, cachePrimsgs, cacheFollows, cacheAdBymins;
+    std::map<std::string, ZVFollow> cacheGuesterFollows;
 
 private:
+    template <class Record>
+    std::vector<Record> recordsOf(std::string_view relationship, const Predicate* predicate) const;
+    template <class Record>
+    void upsert(const Record& record, std::string_view entity, const std::string& key, ObjectCache& cache);
+    template <class Record>
+    void saveList(const std::vector<Record>& list, std::string_view entity,
+                  std::optional<std::string> Record::*key, ObjectCache& cache);
+    static void copyInto(ManagedObject& object, const ValueDictionary& fields);
+    void commit();
+
+    ZVDataModel* store_ = nullptr;
+    std::string email_;
+    std::string password_;
+    bool isGuest_ = false;
     std::unique_ptr<ZVProfile> profile_;
+    ManagedObject* profileMO_ = nullptr;
 };
+
+template <class Record>
+void ZVAccount::setNSObjectValues(Record& record, const ManagedObject& object) {
+    std::vector<std::string> keys;
+    for (const auto& [name, value] : record.properties_aps()) keys.push_back(name);
+    if (auto values = filterManageObject(object, keys)) {
+        for (const auto& [name, value] : *values) record.setValue(name, value);
+    }
+}
 
 // The process-wide current account; empty until the application has created one.
 ZVAccount* zvCurrentAccount();

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "StoreFixture.h"
+#include "data/ZVMessage.h"
+#include "data/ZVPriMsg.h"
+#include "platform/LocalTime.h"
+
+using namespace zv::data;
+using zv::data::testing::StoreTest;
+using zv::platform::Date;
+using zv::platform::Duration;
+
+namespace {
+
+constexpr const char* kDay = "(caseDate >= %@) AND (caseDate <= %@)";
+
+ValueDictionary slot(Date caseDate, int steps, int calorie, int distance) {
+    return {{"caseDate", caseDate},
+            {"aMinsStepsCounts", steps},
+            {"aMinsCalorie", calorie},
+            {"aMinsDistance", distance}};
+}
+
+std::string contentsOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> filesStartingWith(const std::string& directory, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) found.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, FirstStartCreatesAnEmptyOwnerOnlyStore) {
+    auto store = openStore();
+    EXPECT_TRUE(store->fetchProfile().empty());
+    EXPECT_EQ(store->applicationDocumentsDirectory(), directory);
+    EXPECT_EQ(store->persistentStoreCoordinator()->queryInt("PRAGMA user_version"), EntityModel::kSchemaVersion);
+
+    store->submitNewRecordToEntity("ADByMins", slot(kStart, 1, 2, 3));
+    // While the connection is open the journal files exist beside the store.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        EXPECT_EQ(modeOf(path() + suffix), 0600u) << suffix;
+    }
+}
+
+TEST_F(StoreTest, ObjectsAndRelationshipsSurviveReopening) {
+    {
+        auto store = openStore();
+        ManagedObject* profile = store->createManagedObjectByName("ZVProfile");
+        profile->setValue("email", "a@b.c");
+        profile->setValue("bank_balance", 12.5);
+        profile->setValue("sport_upload_date", kStart);
+        for (int i = 0; i < 3; ++i) {
+            ManagedObject* record = store->createManagedObjectByName("ADByMins");
+            record->setValue("caseDate", kStart + Duration(600'000 * i));
+            record->setValue("aMinsStepsCounts", 100 + i);
+            record->setProfile(profile);
+        }
+        ManagedObject* message = store->createManagedObjectByName("ZVMessage");
+        message->setValue("msg_id", "m1");
+        message->setValue("msg_to_self", true);
+        message->setProfile(profile);
+        store->createManagedObjectByName("ADByMins")->setValue("aMinsStepsCounts", 7);  // belongs to no profile
+        store->saveContext();
+        EXPECT_FALSE(store->managedObjectContext()->hasChanges());
+    }
+    auto store = openStore();
+    const auto profiles = store->fetchProfile();
+    ASSERT_EQ(profiles.size(), 1u);
+    ManagedObject& profile = *profiles.front();
+    EXPECT_EQ(profile.value("email"), Value("a@b.c"));
+    EXPECT_EQ(profile.value("bank_balance"), Value(12.5));
+    EXPECT_EQ(profile.value("sport_upload_date"), Value(kStart));
+    EXPECT_EQ(profile.value("weightP"), Value());
+
+    const auto& records = profile.toMany("adbymins");
+    ASSERT_EQ(records.size(), 3u);
+    std::int64_t steps = 0;
+    for (const ManagedObject* record : records) {
+        EXPECT_EQ(record->profile(), &profile);
+        EXPECT_TRUE(record->value("caseDate").isDate());
+        steps += record->value("aMinsStepsCounts").toInt();
+    }
+    EXPECT_EQ(steps, 303);
+    ASSERT_EQ(profile.toMany("messages").size(), 1u);
+    EXPECT_EQ(profile.toMany("messages").front()->value("msg_to_self"), Value(true));
+    EXPECT_TRUE(profile.toMany("comments").empty());
+
+    // Fetching again yields the very objects already loaded with the profile.
+    const auto all = store->fectchAllFromEntity("ADByMins");
+    EXPECT_EQ(all.size(), 4u);
+    for (const ManagedObject* record : records) EXPECT_NE(std::find(all.begin(), all.end(), record), all.end());
+
+    // Deleting takes the object out of its profile's set at once and out of the file on commit.
+    ManagedObject* first = records.front();
+    store->managedObjectContext()->deleteObject(*first);
+    EXPECT_EQ(profile.toMany("adbymins").size(), 2u);
+    EXPECT_EQ(store->fectchAllFromEntity("ADByMins").size(), 3u);
+    store->saveContext();
+    EXPECT_EQ(rowsIn("ADByMins"), 3);
+}
+
+TEST_F(StoreTest, RecordFieldsCopyIntoStoredObjectsAndBack) {
+    auto store = openStore();
+    ZVPriMsg sent;
+    sent.p_id = "9";
+    sent.pubtime = "2011-05-07 09:30:00";
+    sent.icon.reset();  // the service left it out
+    ManagedObject* stored = store->createManagedObjectByName("ZVPriMsg");
+    for (const auto& [name, value] : sent.properties_aps()) stored->setValue(name, value);
+    store->saveContext();
+
+    auto reopened = openStore();
+    ManagedObject* object = reopened->getMO("ZVPriMsg", Predicate("p_id == %@", {"9"}));
+    ASSERT_NE(object, nullptr);
+    ZVPriMsg read;
+    for (const auto& [name, value] : read.properties_aps()) read.setValue(name, object->value(name));
+    EXPECT_EQ(read.pubtime, sent.pubtime);
+    EXPECT_EQ(read.text, std::optional<std::string>(""));
+    EXPECT_FALSE(read.icon.has_value());
+
+    ZVMessage message;
+    EXPECT_FALSE(message.setValue("app_name", "Zelvan"));
+    EXPECT_TRUE(logged("ZVMessage::setValue value: Zelvan, key: app_name"));
+    EXPECT_THROW(object->setValue("no_such_field", 1), std::invalid_argument);
+    EXPECT_THROW(reopened->createManagedObjectByName("NoSuchEntity"), std::invalid_argument);
+}
+
+TEST_F(StoreTest, FetchesWithoutMatches) {
+    auto store = openStore();
+    store->submitNewRecordToEntity("ADByMins", slot(kStart, 10, 1, 5));
+    const Predicate later(kDay, {kStart + Duration(1), kStart + Duration(1000)});
+    EXPECT_FALSE(store->fectchRecordInEntity("ADByMins", later).has_value());
+    EXPECT_TRUE(store->fectchArrayFromEntity("ADByMins", later).empty());
+    EXPECT_EQ(store->getMO("ADByMins", later), nullptr);
+    EXPECT_EQ(store->countAttributeInEntity("ADByMins", later, "aMinsStepsCounts"), 0);
+}
+
+TEST_F(StoreTest, RecordsComeSortedByCaseDateAndSum) {
+    auto store = openStore();
+    for (int minutes : {20, 0, 10}) {
+        store->submitNewRecordToEntity("ADByMins", slot(kStart + Duration(60'000 * minutes), minutes + 1, 1, 1));
+    }
+    const Predicate hour("caseDate>=%@ && caseDate<=%@", {kStart, kStart + Duration(3'600'000)});
+    const auto records = store->fectchRecordInEntity("ADByMins", hour);
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ((*records)[i]->value("caseDate"), Value(kStart + Duration(600'000 * i)));
+    }
+    EXPECT_EQ(store->countAttributeInEntity("ADByMins", hour, "aMinsStepsCounts"), 1 + 11 + 21);
+}
+
+TEST_F(StoreTest, FetchesSeeTheContextsPendingChanges) {
+    auto store = openStore();
+    store->submitNewRecordToEntity("ADByMins", slot(kStart, 10, 1, 1));
+    store->submitNewRecordToEntity("ADByMins", slot(kStart + Duration(600'000), 20, 1, 1));
+    const Predicate day(kDay, {kStart, kStart + Duration(86'399'000)});
+    auto saved = store->fectchRecordInEntity("ADByMins", day).value();
+
+    ManagedObject* pending = store->createManagedObjectByName("ADByMins");
+    pending->setValue("caseDate", kStart + Duration(1'200'000));
+    pending->setValue("aMinsStepsCounts", 300);
+    saved[0]->setValue("caseDate", kStart - Duration(1));   // moved out of the day
+    saved[1]->setValue("aMinsStepsCounts", 4000);           // changed in place
+    EXPECT_EQ(store->countAttributeInEntity("ADByMins", day, "aMinsStepsCounts"), 4300);
+
+    store->managedObjectContext()->deleteObject(*pending);
+    EXPECT_EQ(store->countAttributeInEntity("ADByMins", day, "aMinsStepsCounts"), 4000);
+    EXPECT_EQ(rowsIn("ADByMins"), 2);
+}
+
+TEST_F(StoreTest, AccumulateOrInsertAddsTheCountersAndOverwritesTheRest) {
+    auto store = openStore();
+    const Predicate slotWindow("(caseDate >= %@) AND (caseDate < %@)", {kStart, kStart + Duration(600'000)});
+    store->submitAMDByConfirmToEntity("ADByMins", slotWindow, slot(kStart, 120, 35, 900));
+    EXPECT_TRUE(logged("m_new"));
+    const Date later = kStart + Duration(300'000);
+    store->submitAMDByConfirmToEntity("ADByMins", slotWindow, slot(later, 30, 5, 200));
+    EXPECT_TRUE(logged("m_modify"));
+
+    auto reopened = openStore();
+    const auto records = reopened->fectchAllRecordFromEntity("ADByMins");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->value("aMinsStepsCounts"), Value(150));
+    EXPECT_EQ(records[0]->value("aMinsCalorie"), Value(40));
+    EXPECT_EQ(records[0]->value("aMinsDistance"), Value(1100));
+    EXPECT_EQ(records[0]->value("caseDate"), Value(later));
+}
+
+TEST_F(StoreTest, ReplaceOrInsertChangesOnlyTheGivenAttributes) {
+    auto store = openStore();
+    const Predicate day("caseDate == %@", {kStart});
+    store->submitADDByConfirmToEntity("ADByDayTotal", day,
+                                      {{"caseDate", kStart}, {"stepsCounts", 9000}, {"calorie", 3000}, {"distance", 60000}});
+    store->submitADDByConfirmToEntity("ADByDayTotal", day, {{"calorie", 3100}});
+    EXPECT_TRUE(logged("d_new"));
+    EXPECT_TRUE(logged("d_modify"));
+    const auto totals = store->fectchAllFromEntity("ADByDayTotal");
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_EQ(totals[0]->value("stepsCounts"), Value(9000));
+    EXPECT_EQ(totals[0]->value("calorie"), Value(3100));
+    EXPECT_EQ(totals[0]->value("distance"), Value(60000));
+
+    // The sleep operations: the same two shapes with their own log lines.
+    store->submitSMDByConfirmToEntity("SDByMins", day, {{"caseDate", kStart}, {"sMinsFlipCounts", 4}});
+    store->submitSMDByConfirmToEntity("SDByMins", day, {{"sMinsFlipCounts", 3}});
+    store->submitSDDByConfirmToEntity("SDByDay", day, {{"caseDate", kStart}, {"sDayFlipCounts", 4}});
+    store->submitSDDByConfirmToEntity("SDByDay", day, {{"sDayFlipCounts", 3}});
+    EXPECT_EQ(store->countAttributeInEntity("SDByMins", day, "sMinsFlipCounts"), 7);
+    EXPECT_EQ(store->countAttributeInEntity("SDByDay", day, "sDayFlipCounts"), 3);
+    EXPECT_TRUE(logged("new  record"));
+    EXPECT_TRUE(logged(" modify data"));
+}
+
+TEST_F(StoreTest, TheUploadLogHoldsOneObjectWithTheUnion) {
+    auto store = openStore();
+    store->submitUpLoadLogByConfirmToEntity("ZVUploadLog", {{"uploadDate", kStart}, {"recordCount", 12}});
+    const Date second = kStart + Duration(60'000);
+    store->submitUpLoadLogByConfirmToEntity("ZVUploadLog", {{"uploadDate", second}, {"firstCaseDate", kStart}});
+    EXPECT_TRUE(logged("new uploadlog"));
+    EXPECT_TRUE(logged("modify uploadlog"));
+    EXPECT_EQ(rowsIn("ZVUploadLog"), 1);
+    const auto logsStored = store->fectchAllFromEntity("ZVUploadLog");
+    ASSERT_EQ(logsStored.size(), 1u);
+    EXPECT_EQ(logsStored[0]->value("uploadDate"), Value(second));
+    EXPECT_EQ(logsStored[0]->value("firstCaseDate"), Value(kStart));
+    EXPECT_EQ(logsStored[0]->value("recordCount"), Value(12));
+}
+
+TEST_F(StoreTest, AFailedCommitLeavesTheFileAsBeforeAndKeepsTheChanges) {
+    auto store = openStore();
+    store->submitNewRecordToEntity("ADByMins", slot(kStart, 1, 1, 1));
+    {
+        SqliteDatabase other(path());
+        other.execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON ADByMins WHEN NEW.aMinsStepsCounts = 666 "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    store->createManagedObjectByName("ADByMins")->setValue("aMinsStepsCounts", 5);
+    store->createManagedObjectByName("ADByMins")->setValue("aMinsStepsCounts", 666);
+    store->saveContext();
+    EXPECT_TRUE(loggedStartingWith("Unresolved error refused, "));
+    EXPECT_EQ(rowsIn("ADByMins"), 1);  // not even the first of the two inserts
+    EXPECT_TRUE(store->managedObjectContext()->hasChanges());
+
+    logs.clear();
+    store->submitNewRecordToEntity("ADByMins", slot(kStart, 7, 7, 7));
+    EXPECT_TRUE(loggedStartingWith("<ADByMins "));
+    EXPECT_TRUE(logs.back().ends_with("save error"));
+
+    SqliteDatabase(path()).execute("DROP TRIGGER refuse");
+    store->saveContext();
+    EXPECT_EQ(rowsIn("ADByMins"), 4);
+    EXPECT_FALSE(store->managedObjectContext()->hasChanges());
+}
+
+TEST_F(StoreTest, DeleteDataRemovesTheFileAndTheNextInstanceStartsEmpty) {
+    ZVDataModel& shared = ZVDataModel::dataModelShareInstance(directory);
+    EXPECT_EQ(zvDataModelShareInstance(), &shared);
+    EXPECT_EQ(&ZVDataModel::dataModelShareInstance(directory), &shared);
+    ManagedObject* profile = shared.createManagedObjectByName("ZVProfile");
+    profile->setValue("email", "a@b.c");
+    shared.saveContext();
+
+    shared.deleteData();
+    EXPECT_EQ(shared.managedObjectContext(), nullptr);
+    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(std::filesystem::exists(path() + suffix)) << suffix;
+    EXPECT_TRUE(logs.empty());
+
+    ZVDataModel::releaseShareInstance();
+    EXPECT_EQ(zvDataModelShareInstance(), nullptr);
+    EXPECT_TRUE(ZVDataModel::dataModelShareInstance(directory).fetchProfile().empty());
+    ZVDataModel::releaseShareInstance();
+
+    ZVDataModel::dataModelMemoryInstance(directory);
+    EXPECT_TRUE(std::filesystem::exists(path(ZVDataModel::kMemoryStoreName)));
+}
+
+TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
+    // A real store of a few hundred records, the same cut short, garbage, and one from a
+    // later version of the program.
+    std::string real;
+    {
+        auto store = openStore();
+        for (int i = 0; i < 400; ++i) {
+            ManagedObject* record = store->createManagedObjectByName("ZVMessage");
+            record->setValue("msg_id", std::to_string(i));
+            record->setValue("msg_content", std::string(200, 'x'));
+        }
+        store->saveContext();
+    }
+    real = contentsOf(path());
+    ASSERT_GT(real.size(), 20'000u);
+    std::string newer = real;
+    newer[63] = static_cast<char>(EntityModel::kSchemaVersion + 1);  // user_version, big-endian at 60
+
+    const std::vector<std::pair<const char*, std::string>> damaged{
+        {"garbage", std::string(5000, '\x5a')},
+        {"truncated", real.substr(0, real.size() / 2)},
+        {"newer schema", newer},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(path());
+        std::ofstream(path(), std::ios::binary) << bytes;
+        logs.clear();
+        loop.advanceBy(Duration(1000));  // each case gets its own time stamp
+
+        auto store = openStore();
+        EXPECT_TRUE(loggedStartingWith("Unresolved error ")) << (logs.empty() ? "" : logs.front());
+        const std::string aside = "Zelvan_Fitness.sqlite.damaged-" +
+                                  zv::platform::formatDate(loop.now(), "yyyyMMdd-HHmmss");
+        EXPECT_EQ(contentsOf(path(aside)), bytes);
+        EXPECT_TRUE(store->fectchAllFromEntity("ZVMessage").empty());
+        store->submitNewRecordToEntity("ZVMessage", {{"msg_id", "fresh"}});
+        EXPECT_EQ(rowsIn("ZVMessage"), 1);
+    }
+    EXPECT_EQ(filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-").size(), damaged.size());
+}
+
+TEST_F(StoreTest, AStoreOfAnEarlierSchemaIsMigratedInPlace) {
+    {
+        // The layout before the upload log and before records kept their distance.
+        SqliteDatabase old(path());
+        old.execute(
+            "CREATE TABLE ADByMins (pk INTEGER PRIMARY KEY, profile INTEGER, caseDate INTEGER, "
+            "aMinsStepsCounts INTEGER, aMinsCalorie INTEGER);"
+            "CREATE TABLE ZVProfile (pk INTEGER PRIMARY KEY, email TEXT);"
+            "INSERT INTO ZVProfile VALUES (1, 'old@b.c');"
+            "INSERT INTO ADByMins VALUES (1, 1, 1304755200000, 120, 35);"
+            "PRAGMA user_version = 0;");
+    }
+    auto store = openStore();
+    EXPECT_TRUE(logs.empty());
+    const auto profiles = store->fetchProfile();
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0]->value("email"), Value("old@b.c"));
+    const auto& records = profiles[0]->toMany("adbymins");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->value("caseDate"), Value(kStart));
+    EXPECT_EQ(records[0]->value("aMinsStepsCounts"), Value(120));
+    EXPECT_TRUE(records[0]->value("aMinsDistance").isNothing());
+
+    records[0]->setValue("aMinsDistance", 900);
+    store->submitUpLoadLogByConfirmToEntity("ZVUploadLog", {{"recordCount", 1}});
+    store->saveContext();
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->persistentStoreCoordinator()->queryInt("PRAGMA user_version"), EntityModel::kSchemaVersion);
+    EXPECT_EQ(reopened->countAttributeInEntity("ADByMins", Predicate("aMinsStepsCounts > %@", {0}), "aMinsDistance"),
+              900);
+    EXPECT_EQ(rowsIn("ZVUploadLog"), 1);
+    EXPECT_EQ(reopened->persistentStoreCoordinator()->queryInt(
+                  "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ADByMins_caseDate'"),
+              1);
+}
