@@ -4,6 +4,11 @@
 #include <ctime>
 
 #include "platform/LocalTime.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/MidnightNotifier.h"
+#include "platform/NotificationCenter.h"
+
+#include <vector>
 
 using namespace zv::platform;
 
@@ -60,4 +65,17 @@ TEST_F(ZoneTest, InstantsBeforeTheEpochBreakDownCorrectly) {
     useZone("UTC");
     const Date d = Date(Duration(-1));
     EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss.SSS"), "1969-12-31 23:59:59.999");
+}
+
+TEST_F(ZoneTest, MidnightNotifierPostsAtEveryLocalMidnight) {
+    useZone("Europe/Berlin");
+    ManualRunLoop loop(composeLocal(2011, 3, 26, 22, 0));  // the night before clocks go forward
+    ScopedMainRunLoop installed(loop);
+    NotificationCenter center;
+    std::vector<std::string> posted;
+    auto sub = center.addObserver(kSignificantTimeChangeNotification,
+                                  [&] { posted.push_back(formatDate(loop.now(), "yyyy-MM-dd HH:mm:ss")); });
+    MidnightNotifier notifier(center);
+    loop.advanceBy(std::chrono::hours(48));  // 23:00 on the 28th: one hour was skipped
+    EXPECT_EQ(posted, (std::vector<std::string>{"2011-03-27 00:00:00", "2011-03-28 00:00:00"}));
 }
