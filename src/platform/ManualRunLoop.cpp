@@ -7,15 +7,16 @@ ManualRunLoop::ManualRunLoop(Date start) : now_(start) {}
 void ManualRunLoop::post(Task task) {
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(task));
+    hasPosted_.store(true, std::memory_order_release);
 }
 
 void ManualRunLoop::runPending() {
-    for (;;) {
+    while (hasPosted_.load(std::memory_order_acquire)) {
         std::vector<Task> batch;
         {
             std::lock_guard lock(postedMutex_);
-            if (posted_.empty()) return;
             batch.swap(posted_);
+            hasPosted_.store(false, std::memory_order_relaxed);
         }
         for (Task& task : batch) task();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +35,8 @@ private:
     TimerQueue timers_;
     std::mutex postedMutex_;
     std::vector<Task> posted_;
+    // Lets the loop skip the lock between timers when nothing was posted, the usual case.
+    std::atomic<bool> hasPosted_{false};
 };
 
 }  // namespace zv::platform

@@ -6,11 +6,13 @@ namespace zv::platform {
 
 std::uint64_t TimerQueue::add(Duration due, Duration interval, bool repeats, RunLoop::Task fire) {
     const std::uint64_t id = nextId_++;
+    next_ = nullptr;
     entries_.push_back(std::make_unique<Entry>(Entry{id, due, interval, repeats, true, std::move(fire)}));
     return id;
 }
 
 void TimerQueue::remove(std::uint64_t id) {
+    next_ = nullptr;
     for (auto& e : entries_) {
         if (e->id == id && e->active) {
             e->active = false;
@@ -29,13 +31,15 @@ TimerQueue::Entry* TimerQueue::earliest() const {
 }
 
 std::optional<Duration> TimerQueue::nextDue() const {
-    if (Entry* e = earliest()) return e->due;
+    if (!next_) next_ = earliest();
+    if (next_) return next_->due;
     return std::nullopt;
 }
 
 bool TimerQueue::fireNext(Duration limit) {
-    Entry* e = earliest();
+    Entry* e = next_ ? next_ : earliest();
     if (!e || e->due > limit) return false;
+    next_ = nullptr;
     if (e->repeats) {
         e->due += e->interval;
     } else {

@@ -32,6 +32,10 @@ private:
     Entry* earliest() const;
     void sweep();
 
+    // The run loops ask for the next due time and then fire it: remember what the asking
+    // found so firing does not scan again. Any change to the queue forgets it.
+    mutable Entry* next_ = nullptr;
+
     std::vector<std::unique_ptr<Entry>> entries_;
     std::uint64_t nextId_ = 1;
     int firing_ = 0;
