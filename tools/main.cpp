@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "MotionCommands.h"
+#include "StoreCommands.h"
+#include "TrackCommands.h"
 #include "UsageError.h"
 
 namespace {
@@ -12,7 +14,14 @@ namespace {
 const char* const kUsage =
     "usage: zelvan COMMAND [OPTIONS]\n"
     "  replay FILE [--weight KG --walk CM --run CM --mode 0|1] [--json]\n"
-    "  simulate --minutes N --cadence HZ [--run] [--seed N] [--weight KG ...] [--json]\n";
+    "  simulate --minutes N --cadence HZ [--run] [--seed N] [--weight KG ...] [--json]\n"
+    "  track replay FILE | track simulate --minutes N --cadence HZ [--start \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "  records [--day YYYY-MM-DD]\n"
+    "  export --format csv|json [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
+    "  payload [--since \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "  decode HEX|FILE\n"
+    "  profile show | profile set KEY=VALUE...\n"
+    "The store commands take --data DIR (default: the app's data directory); most take --json.\n";
 
 }  // namespace
 
@@ -26,6 +35,12 @@ int main(int argc, char** argv) {
     try {
         if (command == "replay") return zv::tool::replayCommand(args);
         if (command == "simulate") return zv::tool::simulateCommand(args);
+        if (command == "track") return zv::tool::trackCommand(args);
+        if (command == "records") return zv::tool::recordsCommand(args);
+        if (command == "export") return zv::tool::exportCommand(args);
+        if (command == "payload") return zv::tool::payloadCommand(args);
+        if (command == "decode") return zv::tool::decodeCommand(args);
+        if (command == "profile") return zv::tool::profileCommand(args);
         if (command == "help" || command == "--help") {
             std::fputs(kUsage, stdout);
             return 0;

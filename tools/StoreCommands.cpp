@@ -1,0 +1,174 @@
+#include "StoreCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "Arguments.h"
+#include "Hex.h"
+#include "JsonWriter.h"
+#include "RecordOutput.h"
+#include "StoreSession.h"
+#include "UsageError.h"
+#include "motion/ZVBusinessFuction.h"
+#include "payload/ActivityPayload.h"
+#include "platform/LocalTime.h"
+#include "platform/ManualRunLoop.h"
+
+namespace zv::tool {
+namespace {
+
+using platform::Date;
+
+void recordObject(JsonWriter& w, Date caseDate, long long steps, long long calories, long long distance) {
+    w.beginObject().key("caseDate").value(caseDateText(caseDate)).key("steps").value(steps);
+    w.key("calories_0_1kcal").value(calories).key("distance_dm").value(distance).endObject();
+}
+
+}  // namespace
+
+int recordsCommand(const std::vector<std::string>& args) {
+    const Arguments a(args, {"data", "day"}, {"json"});
+    if (!a.positionals().empty()) throw UsageError("usage: zelvan records [--day YYYY-MM-DD] [--data DIR] [--json]");
+    const Date now = platform::RunLoop::currentTime();
+    Date day = platform::startOfLocalDay(now);
+    if (auto text = a.text("day")) day = parseDayOption("day", *text);
+    // The sums are those the app would show on that day: at its end, or now for today.
+    const Date asOf = day == platform::startOfLocalDay(now) ? now : platform::endOfLocalDay(day);
+    platform::ManualRunLoop loop(asOf);
+    platform::ScopedMainRunLoop installed(loop);
+    StoreSession session(a.text("data"));
+    data::ZVAccount& account = session.account();
+    std::vector<data::ADByMins> records = account.adByMinsAtDate(day);
+    std::reverse(records.begin(), records.end());  // oldest first reads best in a listing
+
+    const std::string dayText = platform::formatDate(day, "yyyy-MM-dd");
+    if (a.flag("json")) {
+        JsonWriter w;
+        w.beginObject().key("day").value(dayText);
+        w.key("day_sums").beginObject().key("steps").value(account.currentDayStepCount);
+        w.key("calories_0_1kcal").value(account.currentDayCalorie).key("distance_dm").value(account.currentDayDistance);
+        w.endObject().key("week_sums").beginObject().key("steps").value(account.currentWeekStepCount);
+        w.key("calories_0_1kcal").value(account.currentWeekCalorie).key("distance_dm").value(account.currentWeekDistance);
+        w.endObject().key("records").beginArray();
+        for (const auto& r : records) recordObject(w, r.caseDate, r.aMinsStepsCounts, r.aMinsCalorie, r.aMinsDistance);
+        w.endArray().endObject();
+        std::printf("%s\n", w.str().c_str());
+        return 0;
+    }
+    std::printf("day %s\n", dayText.c_str());
+    std::printf("day sums             %d steps, %d dm, %d (0.1 kcal)\n", account.currentDayStepCount,
+                account.currentDayDistance, account.currentDayCalorie);
+    std::printf("week sums before it  %d steps, %d dm, %d (0.1 kcal)\n\n", account.currentWeekStepCount,
+                account.currentWeekDistance, account.currentWeekCalorie);
+    std::printf("%-23s %7s %17s %12s\n", "caseDate", "steps", "calories_0_1kcal", "distance_dm");
+    for (const auto& r : records) {
+        std::printf("%-23s %7d %17d %12d\n", caseDateText(r.caseDate).c_str(), r.aMinsStepsCounts, r.aMinsCalorie,
+                    r.aMinsDistance);
+    }
+    return 0;
+}
+
+int exportCommand(const std::vector<std::string>& args) {
+    const Arguments a(args, {"data", "format", "from", "to"}, {});
+    const std::string format = a.text("format").value_or("csv");
+    if (!a.positionals().empty() || (format != "csv" && format != "json")) {
+        throw UsageError("usage: zelvan export --format csv|json [--from YYYY-MM-DD --to YYYY-MM-DD] [--data DIR]");
+    }
+    const Date from = a.text("from") ? parseDayOption("from", *a.text("from")) : Date::min();
+    // The last millisecond of the --to day: the next day's start, found 36 hours on so that
+    // a daylight-saving day of 23 or 25 hours lands there too, less one millisecond.
+    const Date to = a.text("to") ? platform::startOfLocalDay(parseDayOption("to", *a.text("to")) +
+                                                             std::chrono::hours(36)) -
+                                       platform::Duration(1)
+                                 : Date::max();
+    if (from > to) throw UsageError("--from is after --to");
+    StoreSession session(a.text("data"));
+    const auto records = motion::ZVBusinessFuction::recordsInRange(session.store(), from, to);
+    if (format == "csv") {
+        std::printf("caseDate,steps,calories_0_1kcal,distance_dm\n");
+        for (const auto& r : records) {
+            std::printf("%s,%d,%d,%d\n", caseDateText(r.caseDate).c_str(), r.aMinsStepsCounts, r.aMinsCalorie,
+                        r.aMinsDistance);
+        }
+        return 0;
+    }
+    std::printf("[");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        JsonWriter w;
+        recordObject(w, records[i].caseDate, records[i].aMinsStepsCounts, records[i].aMinsCalorie,
+                     records[i].aMinsDistance);
+        std::printf("%s\n%s", i ? "," : "", w.str().c_str());
+    }
+    std::printf("\n]\n");
+    return 0;
+}
+
+int payloadCommand(const std::vector<std::string>& args) {
+    const Arguments a(args, {"data", "since"}, {"json"});
+    if (!a.positionals().empty()) throw UsageError("usage: zelvan payload [--since \"YYYY-MM-DD HH:MM:SS\"] [--data DIR] [--json]");
+    std::optional<Date> since;
+    if (auto text = a.text("since")) since = parseDateTimeOption("since", *text);
+    StoreSession session(a.text("data"));
+    const Date from = since.value_or(session.account().profile().sport_upload_date);
+    const Date to = platform::RunLoop::currentTime();
+    const auto bytes = motion::ZVBusinessFuction::assembleUploadData(session.store(), from, to);
+    const std::size_t count = motion::ZVBusinessFuction::recordsInRange(session.store(), from, to).size();
+    if (a.flag("json")) {
+        JsonWriter w;
+        w.beginObject().key("since").value(caseDateText(from)).key("records").value(static_cast<long long>(count));
+        w.key("hex");
+        if (bytes) {
+            w.value(toHex(*bytes));
+        } else {
+            w.null();
+        }
+        w.endObject();
+        std::printf("%s\n", w.str().c_str());
+    } else if (bytes) {
+        std::printf("%s\n", toHex(*bytes).c_str());
+    } else {
+        std::fprintf(stderr, "no records to upload since %s\n", caseDateText(from).c_str());
+    }
+    return 0;
+}
+
+int decodeCommand(const std::vector<std::string>& args) {
+    const Arguments a(args, {}, {"json"});
+    if (a.positionals().size() != 1) throw UsageError("usage: zelvan decode HEX|FILE [--json]");
+    const std::string& input = a.positionals()[0];
+    std::vector<std::uint8_t> bytes;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(input, ec)) {
+        std::ifstream file(input, std::ios::binary);
+        if (!file) throw UsageError("cannot read " + input);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A file holds either the hex text that `zelvan payload` prints or the raw bytes.
+        auto hex = fromHex(content);
+        bytes = hex ? *hex : std::vector<std::uint8_t>(content.begin(), content.end());
+    } else {
+        auto hex = fromHex(input);
+        if (!hex) throw UsageError("neither a file nor hex digits: \"" + input + "\"");
+        bytes = *hex;
+    }
+    const auto decoded = payload::ActivityPayload::decode(bytes);
+    if (!decoded.ok()) throw UsageError("malformed payload: " + decoded.error);
+    if (a.flag("json")) {
+        JsonWriter w;
+        w.beginArray();
+        for (const auto& r : decoded.records) recordObject(w, r.caseDate, r.steps, r.calorie, r.distance);
+        w.endArray();
+        std::printf("%s\n", w.str().c_str());
+        return 0;
+    }
+    std::printf("%-23s %7s %17s %12s\n", "caseDate", "steps", "calories_0_1kcal", "distance_dm");
+    for (const auto& r : decoded.records) {
+        std::printf("%-23s %7d %17d %12d\n", caseDateText(r.caseDate).c_str(), r.steps, r.calorie, r.distance);
+    }
+    return 0;
+}
+
+}  // namespace zv::tool

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/ZVAccount.h"
+#include "data/ZVDataModel.h"
+
+namespace zv::tool {
+
+// The store of a data directory opened as the app opens it at start: the shared store
+// and the current account loaded from it. Closing releases both, as a process ending would.
+class StoreSession {
+public:
+    // `directory` nothing: the app's own data directory.
+    explicit StoreSession(const std::optional<std::string>& directory);
+    ~StoreSession();
+    StoreSession(const StoreSession&) = delete;
+    StoreSession& operator=(const StoreSession&) = delete;
+
+    data::ZVDataModel& store() { return *store_; }
+    data::ZVAccount& account() { return *account_; }
+    const std::string& directory() const { return directory_; }
+    // Stores a default profile when the store has none, so that records have an owner.
+    void ensureProfile();
+
+private:
+    std::string directory_;
+    data::ZVDataModel* store_;
+    std::unique_ptr<data::ZVAccount> account_;
+};
+
+}  // namespace zv::tool
