@@ -1,46 +1,22 @@
 #include "data/ADByMins.h"
 
-#include <array>
-#include <utility>
-
+#include "data/RecordFields.h"
 #include "platform/RunLoop.h"
 
 namespace zv::data {
 namespace {
 
-using Counter = std::int32_t ADByMins::*;
-
-constexpr std::array<std::pair<const char*, Counter>, 3> kCounters{{
-    {"aMinsStepsCounts", &ADByMins::aMinsStepsCounts},
-    {"aMinsCalorie", &ADByMins::aMinsCalorie},
-    {"aMinsDistance", &ADByMins::aMinsDistance},
-}};
-
-constexpr std::string_view kCaseDate = "caseDate";
+const auto kFields = std::make_tuple(Field{"caseDate", &ADByMins::caseDate},
+                                     Field{"aMinsStepsCounts", &ADByMins::aMinsStepsCounts},
+                                     Field{"aMinsCalorie", &ADByMins::aMinsCalorie},
+                                     Field{"aMinsDistance", &ADByMins::aMinsDistance});
 
 }  // namespace
 
 ADByMins::ADByMins() : caseDate(platform::RunLoop::currentTime()) {}
 
-ValueDictionary ADByMins::properties_aps() const {
-    ValueDictionary d;
-    d.emplace(kCaseDate, caseDate);
-    for (auto [name, field] : kCounters) d.emplace(name, this->*field);
-    return d;
-}
+ValueDictionary ADByMins::properties_aps() const { return fieldValues(*this, kFields); }
 
-bool ADByMins::setValue(std::string_view name, const Value& value) {
-    if (name == kCaseDate) {
-        caseDate = value.isNothing() ? platform::RunLoop::currentTime() : value.toDate();
-        return true;
-    }
-    for (auto [n, field] : kCounters) {
-        if (name == n) {
-            this->*field = static_cast<std::int32_t>(value.toInt());
-            return true;
-        }
-    }
-    return false;
-}
+bool ADByMins::setValue(std::string_view name, const Value& value) { return setField(*this, kFields, name, value); }
 
 }  // namespace zv::data

@@ -1,91 +1,52 @@
 #include "data/ZVProfile.h"
 
-#include <array>
 #include <cstdio>
 #include <ctime>
-#include <utility>
 
+#include "data/RecordFields.h"
 #include "platform/RunLoop.h"
 
 namespace zv::data {
 namespace {
 
-using Text = std::string ZVProfile::*;
-using Integer = std::int64_t ZVProfile::*;
-using Real = double ZVProfile::*;
-
-constexpr std::array<std::pair<const char*, Text>, 11> kTexts{{
-    {"nickNameP", &ZVProfile::nickNameP}, {"email", &ZVProfile::email},
-    {"password", &ZVProfile::password},   {"username", &ZVProfile::username},
-    {"id", &ZVProfile::id},               {"icon", &ZVProfile::icon},
-    {"url", &ZVProfile::url},             {"birthdayP", &ZVProfile::birthdayP},
-    {"location", &ZVProfile::location},   {"content", &ZVProfile::content},
-    {"sexP", &ZVProfile::sexP},
-}};
-
-constexpr std::array<std::pair<const char*, Integer>, 15> kIntegers{{
-    {"isBand", &ZVProfile::isBand},
-    {"mode", &ZVProfile::mode},
-    {"ageP", &ZVProfile::ageP},
-    {"stat_msg", &ZVProfile::stat_msg},
-    {"stat_friends", &ZVProfile::stat_friends},
-    {"stat_followings", &ZVProfile::stat_followings},
-    {"stat_followers", &ZVProfile::stat_followers},
-    {"weightP", &ZVProfile::weightP},
-    {"heightP", &ZVProfile::heightP},
-    {"level", &ZVProfile::level},
-    {"health_level", &ZVProfile::health_level},
-    {"runLengthP", &ZVProfile::runLengthP},
-    {"walkLengthP", &ZVProfile::walkLengthP},
-    {"goal_type", &ZVProfile::goal_type},
-    {"weekGoalP", &ZVProfile::weekGoalP},
-}};
-
-constexpr std::array<std::pair<const char*, Real>, 2> kReals{{
-    {"bank_balance", &ZVProfile::bank_balance},
-    {"weekly_finish", &ZVProfile::weekly_finish},
-}};
-
-constexpr const char* kUploadDate = "sport_upload_date";
+const auto kFields = std::make_tuple(
+    Field{"nickNameP", &ZVProfile::nickNameP},
+    Field{"email", &ZVProfile::email},
+    Field{"password", &ZVProfile::password},
+    Field{"username", &ZVProfile::username},
+    Field{"id", &ZVProfile::id},
+    Field{"icon", &ZVProfile::icon},
+    Field{"url", &ZVProfile::url},
+    Field{"birthdayP", &ZVProfile::birthdayP},
+    Field{"location", &ZVProfile::location},
+    Field{"content", &ZVProfile::content},
+    Field{"sexP", &ZVProfile::sexP},
+    Field{"isBand", &ZVProfile::isBand},
+    Field{"mode", &ZVProfile::mode},
+    Field{"ageP", &ZVProfile::ageP},
+    Field{"stat_msg", &ZVProfile::stat_msg},
+    Field{"stat_friends", &ZVProfile::stat_friends},
+    Field{"stat_followings", &ZVProfile::stat_followings},
+    Field{"stat_followers", &ZVProfile::stat_followers},
+    Field{"weightP", &ZVProfile::weightP},
+    Field{"heightP", &ZVProfile::heightP},
+    Field{"level", &ZVProfile::level},
+    Field{"health_level", &ZVProfile::health_level},
+    Field{"bank_balance", &ZVProfile::bank_balance},
+    Field{"runLengthP", &ZVProfile::runLengthP},
+    Field{"walkLengthP", &ZVProfile::walkLengthP},
+    Field{"goal_type", &ZVProfile::goal_type},
+    Field{"weekGoalP", &ZVProfile::weekGoalP},
+    Field{"weekly_finish", &ZVProfile::weekly_finish},
+    Field{"sport_upload_date", &ZVProfile::sport_upload_date});
 
 }  // namespace
 
 ZVProfile::ZVProfile() : sport_upload_date(platform::RunLoop::currentTime()) {}
 
-ValueDictionary ZVProfile::properties_aps() const {
-    ValueDictionary d;
-    for (auto [name, field] : kTexts) d.emplace(name, this->*field);
-    for (auto [name, field] : kIntegers) d.emplace(name, this->*field);
-    for (auto [name, field] : kReals) d.emplace(name, this->*field);
-    d.emplace(kUploadDate, sport_upload_date);
-    return d;
-}
+ValueDictionary ZVProfile::properties_aps() const { return fieldValues(*this, kFields); }
 
-bool ZVProfile::setValue(std::string_view name, const Value& value) {
-    for (auto [n, field] : kTexts) {
-        if (name == n) {
-            this->*field = value.toText();
-            return true;
-        }
-    }
-    for (auto [n, field] : kIntegers) {
-        if (name == n) {
-            this->*field = value.toInt();
-            return true;
-        }
-    }
-    for (auto [n, field] : kReals) {
-        if (name == n) {
-            this->*field = value.toDouble();
-            return true;
-        }
-    }
-    if (name == kUploadDate) {
-        sport_upload_date = value.isNothing() ? platform::RunLoop::currentTime() : value.toDate();
-        return true;
-    }
-    return false;
-}
+bool ZVProfile::setValue(std::string_view name, const Value& value) { return setField(*this, kFields, name, value); }
 
 int ZVProfile::yearOfDate(Date date) {
     const std::time_t t = std::chrono::system_clock::to_time_t(date);
