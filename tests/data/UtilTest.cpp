@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ScopedEnv.h"
 #include "data/Util.h"
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
@@ -19,29 +20,10 @@ using zv::platform::formatDate;
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        set(value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    ~ScopedEnv() { set(previous_); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value) setenv(name_, value->c_str(), 1); else unsetenv(name_);
-        tzset();
-    }
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
 // Every test runs in a zone with daylight saving, so a stray UTC assumption shows.
 class UtilTest : public ::testing::Test {
 protected:
-    ScopedEnv zone_{"TZ", "Europe/Berlin"};
+    zv::testing::ScopedEnv zone_{"TZ", "Europe/Berlin"};
 };
 
 }  // namespace
@@ -153,16 +135,16 @@ TEST(UtilPaths, DocumentFilesLiveInApplicationSupportOrTheTemporaryDirectory) {
     std::string root = std::filesystem::temp_directory_path() / "zv-util-XXXXXX";
     ASSERT_NE(mkdtemp(root.data()), nullptr);
     {
-        ScopedEnv config("XDG_CONFIG_HOME", (root + "/config").c_str());
+        zv::testing::ScopedEnv config("XDG_CONFIG_HOME", (root + "/config").c_str());
         const std::string support = root + "/config/zelvan-fitness";
         EXPECT_EQ(Util::searchPathForDirectories(Util::SearchPathDirectory::ApplicationSupport), support);
         EXPECT_EQ(Util::pathForDocumentFile("a.png"), support + "/a.png");
         EXPECT_EQ(Util::pathForDocumentFile("a.png", "pictures/big"), support + "/pictures/big/a.png");
         EXPECT_TRUE(std::filesystem::is_directory(support + "/pictures/big"));
 
-        ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
-        ScopedEnv noHome("HOME", nullptr);
-        ScopedEnv tmpdir("TMPDIR", root.c_str());
+        zv::testing::ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+        zv::testing::ScopedEnv noHome("HOME", nullptr);
+        zv::testing::ScopedEnv tmpdir("TMPDIR", root.c_str());
         EXPECT_EQ(Util::pathForDocumentFile("b.txt", "sub"), root + "/sub/b.txt");
         EXPECT_TRUE(std::filesystem::is_directory(root + "/sub"));
         EXPECT_EQ(Util::documentPath(), std::nullopt);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
-#include "common/ScopedTimeZone.h"
+#include "common/ScopedEnv.h"
 #include "data/Util.h"
 #include "data/ZVAccount.h"
 #include "platform/LocalTime.h"
@@ -41,7 +41,7 @@ protected:
         return account;
     }
 
-    zv::testing::ScopedTimeZone zone{"Europe/Berlin"};
+    zv::testing::ScopedEnv zone{"TZ", "Europe/Berlin"};
     std::unique_ptr<ZVDataModel> store;
 };
 

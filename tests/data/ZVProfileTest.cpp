@@ -3,27 +3,15 @@
 #include <cstdlib>
 
 #include "data/ZVProfile.h"
+#include "platform/LocalTime.h"
 #include "platform/ManualRunLoop.h"
 
 using namespace zv::data;
 using zv::platform::Date;
 
-namespace {
-Date localDate(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return std::chrono::time_point_cast<zv::platform::Duration>(std::chrono::system_clock::from_time_t(mktime(&tm)));
-}
-}  // namespace
 
 TEST(ZVProfile, NewProfileHasDefaultsAndAllTwentyNineFields) {
-    zv::platform::ManualRunLoop loop(localDate(2011, 5, 7));
+    zv::platform::ManualRunLoop loop(zv::platform::composeLocal(2011, 5, 7));
     zv::platform::ScopedMainRunLoop main(loop);
     ZVProfile p;
     EXPECT_TRUE(p.email.empty());
@@ -45,7 +33,7 @@ TEST(ZVProfile, DayGoalIsTheWeekGoalOverSevenTruncated) {
 }
 
 TEST(ZVProfile, BasalEnergyAndAge) {
-    zv::platform::ManualRunLoop loop(localDate(2011, 1, 1, 0, 30));
+    zv::platform::ManualRunLoop loop(zv::platform::composeLocal(2011, 1, 1, 0, 30));
     zv::platform::ScopedMainRunLoop main(loop);
     ZVProfile p;
     p.birthdayP = "1981-12-31";

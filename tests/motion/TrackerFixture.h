@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/ScopedTimeZone.h"
+#include "common/ScopedEnv.h"
 #include "data/ZVAccount.h"
 #include "data/ZVDataModel.h"
 #include "motion/ZVBusinessFuction.h"
@@ -58,7 +58,7 @@ protected:
     }
     ZVFitnessTrackerManager& tracker() { return ZVFitnessTrackerManager::shareInstance(); }
 
-    zv::testing::ScopedTimeZone zone{"Europe/Berlin"};
+    zv::testing::ScopedEnv zone{"TZ", "Europe/Berlin"};
     platform::ManualRunLoop loop{platform::composeLocal(2011, 5, 11, 12, 0)};
     platform::ScopedMainRunLoop installed{loop};
     std::string directory;

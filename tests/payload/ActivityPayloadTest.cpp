@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ScopedEnv.h"
 #include "payload/ActivityPayload.h"
 #include "platform/LocalTime.h"
 
@@ -49,21 +50,7 @@ ActivityRecord record(Date at, std::int32_t steps, std::int32_t calorie, std::in
 // Dates in the payload are local: every test runs in a fixed zone and restores the old one.
 class ActivityPayloadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        hadZone_ = tz != nullptr;
-        savedZone_ = tz ? tz : "";
-        setenv("TZ", "Asia/Shanghai", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (hadZone_) setenv("TZ", savedZone_.c_str(), 1); else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string savedZone_;
-    bool hadZone_ = false;
+    zv::testing::ScopedEnv zone_{"TZ", "Asia/Shanghai"};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "common/ScopedEnv.h"
 #include "platform/LocalTime.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/MidnightNotifier.h"
@@ -12,30 +13,10 @@
 
 using namespace zv::platform;
 
-namespace {
-// Runs the body with TZ set, restoring the previous zone afterwards.
-class ZoneTest : public ::testing::Test {
-protected:
-    void useZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        saved_ = tz ? tz : "";
-        had_ = tz != nullptr;
-    }
-    void TearDown() override {
-        if (had_) setenv("TZ", saved_.c_str(), 1); else unsetenv("TZ");
-        tzset();
-    }
-    std::string saved_;
-    bool had_ = false;
-};
-}  // namespace
+using zv::testing::ScopedEnv;
 
-TEST_F(ZoneTest, FormatAndParseRoundTripWithMilliseconds) {
-    useZone("Asia/Shanghai");
+TEST(LocalTime, FormatAndParseRoundTripWithMilliseconds) {
+    ScopedEnv zone("TZ", "Asia/Shanghai");
     const Date d = composeLocal(2011, 5, 7, 9, 30, 5, 123);
     EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss.SSS"), "2011-05-07 09:30:05.123");
     EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss", true), "2011-05-07 01:30:05");
@@ -44,16 +25,16 @@ TEST_F(ZoneTest, FormatAndParseRoundTripWithMilliseconds) {
     EXPECT_EQ(f.weekday, 7);  // a Saturday
 }
 
-TEST_F(ZoneTest, ParseRejectsMalformedAndImpossibleDates) {
-    useZone("UTC");
+TEST(LocalTime, ParseRejectsMalformedAndImpossibleDates) {
+    ScopedEnv zone("TZ", "UTC");
     for (const char* bad : {"2011-5-07", "2011-05-07x", "2011-02-30", "2011-13-01", "2012-02-30", "", "abcd-ef-gh"}) {
         EXPECT_FALSE(parseDate(bad, "yyyy-MM-dd").has_value()) << bad;
     }
     EXPECT_TRUE(parseDate("2012-02-29", "yyyy-MM-dd").has_value());
 }
 
-TEST_F(ZoneTest, DayBoundsFollowTheLocalClockOnADaylightSavingDay) {
-    useZone("Europe/Berlin");
+TEST(LocalTime, DayBoundsFollowTheLocalClockOnADaylightSavingDay) {
+    ScopedEnv zone("TZ", "Europe/Berlin");
     const Date ordinary = composeLocal(2011, 5, 7, 15, 0);
     EXPECT_EQ(endOfLocalDay(ordinary) - startOfLocalDay(ordinary), std::chrono::seconds(86399));
     const Date springForward = composeLocal(2011, 3, 27, 15, 0);
@@ -61,14 +42,14 @@ TEST_F(ZoneTest, DayBoundsFollowTheLocalClockOnADaylightSavingDay) {
     EXPECT_EQ(formatDate(startOfLocalDay(springForward), "yyyy-MM-dd HH:mm:ss"), "2011-03-27 00:00:00");
 }
 
-TEST_F(ZoneTest, InstantsBeforeTheEpochBreakDownCorrectly) {
-    useZone("UTC");
+TEST(LocalTime, InstantsBeforeTheEpochBreakDownCorrectly) {
+    ScopedEnv zone("TZ", "UTC");
     const Date d = Date(Duration(-1));
     EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss.SSS"), "1969-12-31 23:59:59.999");
 }
 
-TEST_F(ZoneTest, MidnightNotifierPostsAtEveryLocalMidnight) {
-    useZone("Europe/Berlin");
+TEST(LocalTime, MidnightNotifierPostsAtEveryLocalMidnight) {
+    ScopedEnv zone("TZ", "Europe/Berlin");
     ManualRunLoop loop(composeLocal(2011, 3, 26, 22, 0));  // the night before clocks go forward
     ScopedMainRunLoop installed(loop);
     NotificationCenter center;

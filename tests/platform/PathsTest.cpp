@@ -8,29 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "common/ScopedEnv.h"
 #include "platform/Paths.h"
 
 using namespace zv::platform;
 
 namespace {
 
-// Sets or clears an environment variable for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) previous_ = old;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous_) setenv(name_, previous_->c_str(), 1); else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
+using zv::testing::ScopedEnv;
 
 class PathsTest : public ::testing::Test {
 protected:
