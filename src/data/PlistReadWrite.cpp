@@ -13,11 +13,6 @@
 namespace zv::data {
 namespace {
 
-std::optional<std::string>& resourceOverride() {
-    static std::optional<std::string> directory;
-    return directory;
-}
-
 bool isBareName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
@@ -91,7 +86,7 @@ bool PlistReadWrite::hasFile(std::string_view name) {
 bool PlistReadWrite::createFile(std::string_view name) {
     const std::optional<std::string> destination = fileFullPath(name);
     if (!destination || exists(*destination)) return false;
-    const std::optional<std::string> contents = readWhole(resourceDirectory() + "/" + std::string(name));
+    const std::optional<std::string> contents = readWhole(platform::Paths::resourceDirectory() + "/" + std::string(name));
     if (!contents) return false;
     return writePrivateFile(*destination, *contents);
 }
@@ -125,12 +120,6 @@ std::optional<PropertyList> PlistReadWrite::readFromFile(std::string_view name, 
     const PropertyList* value = root->find(keyPath);
     if (!value) return std::nullopt;
     return *value;
-}
-
-std::string PlistReadWrite::resourceDirectory() { return resourceOverride().value_or(ZV_RESOURCE_DIR); }
-
-void PlistReadWrite::setResourceDirectory(std::optional<std::string> directory) {
-    resourceOverride() = std::move(directory);
 }
 
 }  // namespace zv::data

@@ -25,11 +25,6 @@ public:
     // dictionary for "ALL_DIC". Nothing when the file is missing or unreadable or the path
     // leads nowhere. The file is read anew on every call.
     static std::optional<PropertyList> readFromFile(std::string_view name, std::string_view keyPath);
-
-    // Where the shipped resources are: the repository's resources/ folder unless set, as
-    // an installation or a test does.
-    static std::string resourceDirectory();
-    static void setResourceDirectory(std::optional<std::string> directory);
 };
 
 }  // namespace zv::data

@@ -23,6 +23,11 @@ std::optional<std::string>& documentsOverride() {
     return path;
 }
 
+std::optional<std::string>& resourceOverride() {
+    static std::optional<std::string> path;
+    return path;
+}
+
 std::optional<std::string> exchangeOverride(std::optional<std::string> path) {
     std::lock_guard lock(overrideMutex());
     std::swap(documentsOverride(), path);
@@ -72,6 +77,16 @@ std::string Paths::temporaryDirectory() {
 }
 
 void Paths::setDocumentsDirectory(std::optional<std::string> path) { exchangeOverride(std::move(path)); }
+
+std::string Paths::resourceDirectory() {
+    std::lock_guard lock(overrideMutex());
+    return resourceOverride().value_or(ZV_RESOURCE_DIR);
+}
+
+void Paths::setResourceDirectory(std::optional<std::string> path) {
+    std::lock_guard lock(overrideMutex());
+    resourceOverride() = std::move(path);
+}
 
 bool Paths::createDirectories(const std::string& path) {
     if (path.empty()) return false;

@@ -30,6 +30,11 @@ public:
     // tool's data directory, tests); nothing goes back to the XDG location.
     static void setDocumentsDirectory(std::optional<std::string> path);
 
+    // The read-only resources shipped with the application (settings file, string tables);
+    // the build's resources folder unless set elsewhere.
+    static std::string resourceDirectory();
+    static void setResourceDirectory(std::optional<std::string> path);
+
     // Creates the directory and any missing parents, each new one 0700. True when a
     // directory exists at the path afterwards.
     static bool createDirectories(const std::string& path);

@@ -36,7 +36,7 @@ std::string makeTempDir() {
 class PlistReadWriteTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        PlistReadWrite::setResourceDirectory(std::nullopt);
+        zv::platform::Paths::setResourceDirectory(std::nullopt);
         std::filesystem::remove_all(root_);
     }
 
@@ -85,13 +85,13 @@ TEST_F(PlistReadWriteTest, GenerationFileSeedsAPrivateCopyAndNeverReplacesIt) {
 }
 
 TEST_F(PlistReadWriteTest, CreateFileFailsCleanlyWithoutAResourceOrWithABadName) {
-    PlistReadWrite::setResourceDirectory(root_ + "/no-resources");
+    zv::platform::Paths::setResourceDirectory(root_ + "/no-resources");
     EXPECT_FALSE(PlistReadWrite::createFile("Me.plist"));
     PlistReadWrite::GenerationFile("Me.plist");
     EXPECT_FALSE(PlistReadWrite::hasFile("Me.plist"));
     EXPECT_TRUE(std::filesystem::is_empty(docs_));
 
-    PlistReadWrite::setResourceDirectory(std::nullopt);
+    zv::platform::Paths::setResourceDirectory(std::nullopt);
     for (const char* bad : {"", ".", "..", "../Me.plist", "sub/Me.plist", "/etc/passwd"}) {
         EXPECT_EQ(PlistReadWrite::fileFullPath(bad), std::nullopt) << bad;
         EXPECT_FALSE(PlistReadWrite::createFile(bad)) << bad;
