@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "data/Value.h"
+#include "platform/Log.h"
 #include "platform/RunLoop.h"
 
 namespace zv::data {
@@ -60,6 +61,17 @@ bool setField(Record& record, const Fields& fields, std::string_view name, const
             return ((name == f.name ? (record_fields::assign(record.*(f.member), value), true) : false) || ...);
         },
         fields);
+}
+
+// As setField; a name the record lacks is logged with the operation's name and ignored, as
+// answers from the service may carry elements a record does not know.
+template <class Record, class Fields>
+bool setFieldOrLog(Record& record, const Fields& fields, std::string_view name, const Value& value,
+                   const char* operation) {
+    if (setField(record, fields, name, value)) return true;
+    platform::logf("%s value: %s, key: %.*s", operation, value.toText().c_str(), static_cast<int>(name.size()),
+                   name.data());
+    return false;
 }
 
 }  // namespace zv::data

@@ -1,7 +1,6 @@
 #include "data/ZVComment.h"
 
 #include "data/RecordFields.h"
-#include "platform/Log.h"
 
 namespace zv::data {
 namespace {
@@ -21,11 +20,7 @@ const auto kFields = std::make_tuple(
 ValueDictionary ZVComment::properties_aps() const { return fieldValues(*this, kFields); }
 
 bool ZVComment::setValue(std::string_view name, const Value& value) {
-    if (setField(*this, kFields, name, value)) return true;
-    // Answers may carry elements the record does not know: note them and go on.
-    platform::logf("%s value: %s, key: %.*s", "ZVComment::setValue", value.toText().c_str(),
-                   static_cast<int>(name.size()), name.data());
-    return false;
+    return setFieldOrLog(*this, kFields, name, value, "ZVComment::setValue");
 }
 
 }  // namespace zv::data

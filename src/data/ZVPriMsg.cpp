@@ -1,7 +1,6 @@
 #include "data/ZVPriMsg.h"
 
 #include "data/RecordFields.h"
-#include "platform/Log.h"
 
 namespace zv::data {
 namespace {
@@ -22,11 +21,7 @@ const auto kFields = std::make_tuple(
 ValueDictionary ZVPriMsg::properties_aps() const { return fieldValues(*this, kFields); }
 
 bool ZVPriMsg::setValue(std::string_view name, const Value& value) {
-    if (setField(*this, kFields, name, value)) return true;
-    // Answers may carry elements the record does not know: note them and go on.
-    platform::logf("%s value: %s, key: %.*s", "ZVPriMsg::setValue", value.toText().c_str(),
-                   static_cast<int>(name.size()), name.data());
-    return false;
+    return setFieldOrLog(*this, kFields, name, value, "ZVPriMsg::setValue");
 }
 
 }  // namespace zv::data
