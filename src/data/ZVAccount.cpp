@@ -63,6 +63,7 @@ void ZVAccount::saveProfile(const ZVProfile& profile) {
     if (!profileMO_) {
         const std::vector<ManagedObject*> stored = store_->fetchProfile();
         profileMO_ = stored.empty() ? store_->createManagedObjectByName(EntityModel::kProfileEntity) : stored.front();
+        if (!profileMO_) return;  // the store was deleted at sign-out
     }
     copyInto(*profileMO_, profile_->properties_aps());
     commit();
@@ -146,14 +147,20 @@ std::optional<std::vector<ADByDay>> ZVAccount::filterLastAdminsByDay(int n) cons
 
 void ZVAccount::saveAdByMins(const ADByMins& record) {
     if (!store_) return;
-    const std::string key = Util::NSDateToNSString(record.caseDate);
-    ManagedObject*& stored = cacheAdBymins[key];
-    if (!stored) {
-        stored = store_->createManagedObjectByName("ADByMins");
-        stored->setProfile(profileMO_);
+    if (ManagedObject* stored = cachedOrNew("ADByMins", Util::NSDateToNSString(record.caseDate), cacheAdBymins)) {
+        copyInto(*stored, record.properties_aps());
+        commit();
     }
-    copyInto(*stored, record.properties_aps());
-    commit();
+}
+
+ManagedObject* ZVAccount::cachedOrNew(std::string_view entity, const std::string& key, ObjectCache& cache) {
+    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    // A store deleted at sign-out has no context left to create objects in.
+    ManagedObject* created = store_->createManagedObjectByName(entity);
+    if (!created) return nullptr;
+    created->setProfile(profileMO_);
+    cache.emplace(key, created);
+    return created;
 }
 
 std::optional<ValueDictionary> ZVAccount::filterManageObject(const ManagedObject& object,
@@ -240,12 +247,7 @@ std::vector<ZVFollow> ZVAccount::follows() const { return recordsOf<ZVFollow>("f
 
 template <class Record>
 void ZVAccount::upsert(const Record& record, std::string_view entity, const std::string& key, ObjectCache& cache) {
-    ManagedObject*& stored = cache[key];
-    if (!stored) {
-        stored = store_->createManagedObjectByName(entity);
-        stored->setProfile(profileMO_);
-    }
-    copyInto(*stored, record.properties_aps());
+    if (ManagedObject* stored = cachedOrNew(entity, key, cache)) copyInto(*stored, record.properties_aps());
 }
 
 template <class Record>

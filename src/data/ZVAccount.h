@@ -109,6 +109,9 @@ private:
     template <class Record>
     void saveList(const std::vector<Record>& list, std::string_view entity,
                   std::optional<std::string> Record::*key, ObjectCache& cache);
+    // The stored object under the key, or a new one linked to the profile; nothing when the
+    // store can no longer create objects.
+    ManagedObject* cachedOrNew(std::string_view entity, const std::string& key, ObjectCache& cache);
     static void copyInto(ManagedObject& object, const ValueDictionary& fields);
     void commit();
 

@@ -233,3 +233,19 @@ TEST_F(ZVAccountTest, GuestFollowsLiveOnlyInMemoryAndOutliveRemoveAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZVAccountTest, WritesAfterTheStoreWasDeletedAreDroppedNotACrash) {
+    auto account = signedIn();
+    store->deleteData();
+    account->saveAdByMins(record(loop.now(), 5));
+    account->saveMessage({message("9", "2011-05-07 09:30:00")});
+    account->clearCacheData();
+    account->saveProfile(ZVProfile());
+    EXPECT_TRUE(account->cacheAdBymins.empty());
+    EXPECT_TRUE(account->cacheMessages.empty());
+    EXPECT_FALSE(std::filesystem::exists(path()));
+}
+
+}  // namespace
