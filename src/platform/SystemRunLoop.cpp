@@ -12,19 +12,17 @@ Duration SystemRunLoop::loopTime() const {
     return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
 }
 
+// Both notify while holding the lock: the loop may otherwise see the change, return from
+// run() and be destroyed while the notifying thread still touches the condition variable.
 void SystemRunLoop::post(Task task) {
-    {
-        std::lock_guard lock(mutex_);
-        posted_.push_back(std::move(task));
-    }
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
     wake_.notify_one();
 }
 
 void SystemRunLoop::quit() {
-    {
-        std::lock_guard lock(mutex_);
-        quit_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    quit_ = true;
     wake_.notify_one();
 }
 

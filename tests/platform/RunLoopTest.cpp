@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/ManualRunLoop.h"
+#include "platform/SystemRunLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Observable.h"
 
@@ -139,4 +141,26 @@ TEST(NotificationCenter, HandlerMayCancelItselfAndAddOthersWhilePosting) {
     center.post("n");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(added, 1);
+}
+
+TEST(SystemRunLoop, RunsPostedTasksAndTimersOnItsThreadUntilQuit) {
+    auto loop = std::make_unique<SystemRunLoop>();
+    std::vector<std::string> events;
+    int ticks = 0;
+    std::thread quitter;
+    Timer repeating = loop->scheduleTimer(5ms, true, [&] {
+        if (++ticks == 3) {
+            events.push_back("third tick");
+            quitter = std::thread([&] { loop->post([&] { loop->quit(); }); });
+        }
+    });
+    std::thread poster([&] { loop->post([&] { events.push_back("posted"); }); });
+    poster.join();
+    loop->run();
+    repeating.invalidate();
+    // Destroying the loop as soon as run() returns must not race with the posting thread.
+    loop.reset();
+    quitter.join();
+    EXPECT_EQ(events, (std::vector<std::string>{"posted", "third tick"}));
+    EXPECT_GE(ticks, 3);  // the quit comes through another thread, a few ticks later
 }
