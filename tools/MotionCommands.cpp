@@ -7,6 +7,7 @@
 #include "JsonWriter.h"
 #include "MotionRun.h"
 #include "UsageError.h"
+#include "platform/IioAccelerometer.h"
 #include "platform/SyntheticGait.h"
 #include "platform/TraceFile.h"
 #include "platform/TraceSource.h"
@@ -94,6 +95,17 @@ int simulateCommand(const std::vector<std::string>& args) {
     platform::SyntheticGait source(options);
     print(runMotion(source, profileFrom(a)), std::nullopt, a.flag("json"));
     return 0;
+}
+
+int liveCommand(const std::vector<std::string>& args) {
+    Arguments a(args, withProfileOptions({"seconds", "iio-root"}), {"json"});
+    if (!a.positionals().empty()) throw UsageError("usage: zelvan live [--seconds N] [--iio-root DIR] [--weight KG ...] [--json]");
+    const auto seconds = a.integer("seconds", 1, 24 * 60 * 60).value_or(60);
+    platform::IioAccelerometer sensor(a.text("iio-root").value_or("/sys/bus/iio/devices"));
+    const MotionResult result = runMotionLive(sensor, profileFrom(a), std::chrono::seconds(seconds));
+    if (sensor.failure()) std::fprintf(stderr, "zelvan: the sensor stopped: %s\n", sensor.failure()->c_str());
+    print(result, std::nullopt, a.flag("json"));
+    return sensor.failure() ? 1 : 0;
 }
 
 }  // namespace zv::tool

@@ -9,5 +9,7 @@ namespace zv::tool {
 // throws UsageError.
 int replayCommand(const std::vector<std::string>& args);
 int simulateCommand(const std::vector<std::string>& args);
+// `zelvan live ...`: the handset's own accelerometer (Linux IIO), in real time.
+int liveCommand(const std::vector<std::string>& args);
 
 }  // namespace zv::tool

@@ -38,5 +38,8 @@ struct MotionResult {
 // Runs the sample hub and both meters on a manual run loop, as fast as the CPU allows,
 // until the source ends. Every 600 s, and at the end, the slot counters are read and cleared.
 MotionResult runMotion(platform::AccelerometerSource& source, const MeterProfile& profile);
+// The same in real time, for a live sensor, until the source ends or the limit is reached.
+MotionResult runMotionLive(platform::AccelerometerSource& source, const MeterProfile& profile,
+                           platform::Duration limit);
 
 }  // namespace zv::tool

@@ -15,6 +15,7 @@ const char* const kUsage =
     "usage: zelvan COMMAND [OPTIONS]\n"
     "  replay FILE [--weight KG --walk CM --run CM --mode 0|1] [--json]\n"
     "  simulate --minutes N --cadence HZ [--run] [--seed N] [--weight KG ...] [--json]\n"
+    "  live [--seconds N] [--iio-root DIR] [--weight KG ...] [--json]\n"
     "  track replay FILE | track simulate --minutes N --cadence HZ [--start \"YYYY-MM-DD HH:MM:SS\"]\n"
     "  records [--day YYYY-MM-DD]\n"
     "  export --format csv|json [--from YYYY-MM-DD --to YYYY-MM-DD]\n"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "replay") return zv::tool::replayCommand(args);
         if (command == "simulate") return zv::tool::simulateCommand(args);
+        if (command == "live") return zv::tool::liveCommand(args);
         if (command == "track") return zv::tool::trackCommand(args);
         if (command == "records") return zv::tool::recordsCommand(args);
         if (command == "export") return zv::tool::exportCommand(args);
