@@ -1,38 +1,79 @@
 #include "platform/LocalTime.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace zv::platform {
 namespace {
 
 struct Token {
-    std::string_view letters;
+    char letter;
     int width;
 };
 
-constexpr Token kTokens[] = {{"yyyy", 4}, {"SSS", 3}, {"MM", 2}, {"dd", 2}, {"HH", 2}, {"mm", 2}, {"ss", 2}};
-
-const Token* tokenAt(std::string_view pattern, std::size_t i) {
-    for (const Token& t : kTokens) {
-        if (pattern.substr(i, t.letters.size()) == t.letters) return &t;
+// A field is a run of one pattern letter of exactly its width ("yyyy", "MM", "SSS", ...);
+// any other character, or a run of another length, is literal text. Nothing when literal.
+std::optional<Token> tokenAt(std::string_view pattern, std::size_t i) {
+    int width;
+    switch (pattern[i]) {
+        case 'y': width = 4; break;
+        case 'S': width = 3; break;
+        case 'M':
+        case 'd':
+        case 'H':
+        case 'm':
+        case 's': width = 2; break;
+        default: return std::nullopt;
     }
-    return nullptr;
+    const std::size_t end = i + static_cast<std::size_t>(width);
+    if (end > pattern.size()) return std::nullopt;
+    for (std::size_t k = i + 1; k < end; ++k) {
+        if (pattern[k] != pattern[i]) return std::nullopt;
+    }
+    return Token{pattern[i], width};
+}
+
+// Zero-padded to the width, at `out`; returns the end. A formatted date is the cache key of
+// every stored record, built for all of them at start-up, so this stays clear of printf.
+char* writePadded(char* out, int value, int width) {
+    char digits[12];
+    int n = 0;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0) {
+        *out++ = '-';
+        --width;  // the sign takes a place of the width, as in printf
+    }
+    for (int pad = n; pad < width; ++pad) *out++ = '0';
+    while (n > 0) *out++ = digits[--n];
+    return out;
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
 
-LocalFields breakDown(Date date) {
+namespace {
+
+LocalFields breakDownIn(Date date, bool utc) {
     const std::int64_t ms = date.time_since_epoch().count();
     const std::time_t seconds = static_cast<std::time_t>(floorDiv(ms, 1000));
     std::tm tm{};
-    localtime_r(&seconds, &tm);
+    if (utc) {
+        gmtime_r(&seconds, &tm);
+    } else {
+        localtime_r(&seconds, &tm);
+    }
     return LocalFields{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                        tm.tm_min,          tm.tm_sec,     static_cast<int>(ms - seconds * 1000LL),
                        tm.tm_wday + 1};
 }
+
+}  // namespace
+
+LocalFields breakDown(Date date) { return breakDownIn(date, false); }
 
 Date composeLocal(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     std::tm tm{};
@@ -58,26 +99,18 @@ Date endOfLocalDay(Date date) {
 }
 
 std::string formatDate(Date date, std::string_view pattern, bool utc) {
-    LocalFields f;
-    if (utc) {
-        const std::int64_t ms = date.time_since_epoch().count();
-        const std::time_t seconds = static_cast<std::time_t>(floorDiv(ms, 1000));
-        std::tm tm{};
-        gmtime_r(&seconds, &tm);
-        f = LocalFields{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                        tm.tm_sec,         static_cast<int>(ms - seconds * 1000LL), tm.tm_wday + 1};
-    } else {
-        f = breakDown(date);
-    }
-    std::string out;
+    const LocalFields f = breakDownIn(date, utc);
+    // Only a year past 9999 is wider than its letters: three times the pattern is room enough.
+    std::string out(pattern.size() * 3 + 16, '\0');
+    char* end = out.data();
     for (std::size_t i = 0; i < pattern.size();) {
-        const Token* t = tokenAt(pattern, i);
+        const std::optional<Token> t = tokenAt(pattern, i);
         if (!t) {
-            out += pattern[i++];
+            *end++ = pattern[i++];
             continue;
         }
         int value = 0;
-        switch (t->letters[0]) {
+        switch (t->letter) {
             case 'y': value = f.year; break;
             case 'M': value = f.month; break;
             case 'd': value = f.day; break;
@@ -86,11 +119,10 @@ std::string formatDate(Date date, std::string_view pattern, bool utc) {
             case 's': value = f.second; break;
             case 'S': value = f.millisecond; break;
         }
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%0*d", t->width, value);
-        out += buf;
-        i += t->letters.size();
+        end = writePadded(end, value, t->width);
+        i += static_cast<std::size_t>(t->width);
     }
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
@@ -98,7 +130,7 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, ms = 0;
     std::size_t pos = 0;
     for (std::size_t i = 0; i < pattern.size();) {
-        const Token* t = tokenAt(pattern, i);
+        const std::optional<Token> t = tokenAt(pattern, i);
         if (!t) {
             if (pos >= text.size() || text[pos] != pattern[i]) return std::nullopt;
             ++pos;
@@ -112,7 +144,7 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
             if (c < '0' || c > '9') return std::nullopt;
             value = value * 10 + (c - '0');
         }
-        switch (t->letters[0]) {
+        switch (t->letter) {
             case 'y': year = value; break;
             case 'M': month = value; break;
             case 'd': day = value; break;
@@ -122,7 +154,7 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
             case 'S': ms = value; break;
         }
         pos += static_cast<std::size_t>(t->width);
-        i += t->letters.size();
+        i += static_cast<std::size_t>(t->width);
     }
     if (pos != text.size()) return std::nullopt;
     static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
