@@ -81,28 +81,49 @@ std::int64_t ZVAccount::filterAdByMins(const Predicate& predicate, std::string_v
     return sum;
 }
 
-std::int64_t ZVAccount::currentDayData(std::string_view attribute) const {
-    return filterAdByMins(Predicate(kDayCondition, {Util::currentDateTime(), platform::RunLoop::currentTime()}),
-                          attribute);
+Predicate ZVAccount::dayWindow() const {
+    return Predicate(kDayCondition, {Util::currentDateTime(), platform::RunLoop::currentTime()});
 }
 
-std::int64_t ZVAccount::currentWeekData(std::string_view attribute) const {
+Predicate ZVAccount::weekWindow() const {
     const int w = Util::weekDay();
     const int k = w == 1 ? 6 : w - 2;  // days since Monday
     const Date today = Util::currentDateTime();
-    return filterAdByMins(Predicate(kWeekCondition, {today - k * kDay, today}), attribute);
+    return Predicate(kWeekCondition, {today - k * kDay, today});
+}
+
+std::int64_t ZVAccount::currentDayData(std::string_view attribute) const {
+    return filterAdByMins(dayWindow(), attribute);
+}
+
+std::int64_t ZVAccount::currentWeekData(std::string_view attribute) const {
+    return filterAdByMins(weekWindow(), attribute);
+}
+
+ZVAccount::SportSums ZVAccount::sportSums(const Predicate& window) const {
+    // One pass for all three totals: start-up walks every stored record of the profile.
+    SportSums sums;
+    for (const ManagedObject* object : adbymins()) {
+        if (!window.evaluate(*object)) continue;
+        sums.steps += object->value("aMinsStepsCounts").toInt();
+        sums.distance += object->value("aMinsDistance").toInt();
+        sums.calorie += object->value("aMinsCalorie").toInt();
+    }
+    return sums;
 }
 
 void ZVAccount::resetCurrentDaySportData() {
-    currentDayCalorie = narrow(currentDayData("aMinsCalorie"));
-    currentDayDistance = narrow(currentDayData("aMinsDistance"));
-    currentDayStepCount = narrow(currentDayData("aMinsStepsCounts"));
+    const SportSums day = sportSums(dayWindow());
+    currentDayCalorie = narrow(day.calorie);
+    currentDayDistance = narrow(day.distance);
+    currentDayStepCount = narrow(day.steps);
 }
 
 void ZVAccount::resetCurrentWeekSportData() {
-    currentWeekCalorie = narrow(currentWeekData("aMinsCalorie"));
-    currentWeekDistance = narrow(currentWeekData("aMinsDistance"));
-    currentWeekStepCount = narrow(currentWeekData("aMinsStepsCounts"));
+    const SportSums week = sportSums(weekWindow());
+    currentWeekCalorie = narrow(week.calorie);
+    currentWeekDistance = narrow(week.distance);
+    currentWeekStepCount = narrow(week.steps);
 }
 
 std::vector<ADByMins> ZVAccount::adByMinsAtDate(Date date) const {

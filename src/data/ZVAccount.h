@@ -102,6 +102,14 @@ public:
     std::map<std::string, ZVFollow> cacheGuesterFollows;
 
 private:
+    struct SportSums {
+        std::int64_t steps = 0;
+        std::int64_t distance = 0;
+        std::int64_t calorie = 0;
+    };
+    Predicate dayWindow() const;
+    Predicate weekWindow() const;
+    SportSums sportSums(const Predicate& window) const;
     template <class Record>
     std::vector<Record> recordsOf(std::string_view relationship, const Predicate* predicate) const;
     template <class Record>
