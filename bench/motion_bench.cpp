@@ -14,6 +14,7 @@
 #include "platform/AccelerometerFeed.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/SyntheticGait.h"
+#include "platform/Sampling.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -78,7 +79,7 @@ void runDay(benchmark::State& state, bool withMeters) {
         const long long before = gAllocations.load();
         state.ResumeTiming();
 
-        loop.advanceBy(platform::Duration(kDaySamples * 50));
+        loop.advanceBy(kDaySamples * platform::kSampleInterval);
 
         state.PauseTiming();
         allocations += gAllocations.load() - before;

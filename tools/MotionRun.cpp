@@ -8,6 +8,7 @@
 #include "platform/AccelerometerFeed.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/SystemRunLoop.h"
+#include "platform/Sampling.h"
 
 namespace zv::tool {
 namespace {
@@ -67,13 +68,13 @@ public:
         pedometer_.setEnabled(false);
         slotTimer_.invalidate();
         // A source ends one tick after its last reading: that tick alone is no slot.
-        if (platform::RunLoop::currentTime() - slotStart_ > platform::Duration(50)) closeSlot();
+        if (platform::RunLoop::currentTime() - slotStart_ > platform::kSampleInterval) closeSlot();
         onFinished_();
     }
 
     MotionResult result() {
         result_.samples = feed_.delivered();
-        result_.seconds = static_cast<double>(result_.samples) * 0.05;
+        result_.seconds = static_cast<double>(result_.samples) * platform::kSampleSeconds;
         result_.steps = pedometer_.curDayStepCounts();
         result_.distance = pedometer_.curDayDist();
         result_.calories = calorie_.curDayCalorie();

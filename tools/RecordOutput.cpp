@@ -5,6 +5,7 @@
 #include "JsonWriter.h"
 #include "UsageError.h"
 #include "platform/LocalTime.h"
+#include "platform/Sampling.h"
 
 namespace zv::tool {
 
@@ -42,7 +43,7 @@ void printRecords(const std::vector<data::ADByMins>& records, long long samples,
         std::printf("%s\n", w.str().c_str());
         return;
     }
-    std::printf("samples  %lld (%.2f s)\n", samples, static_cast<double>(samples) * 0.05);
+    std::printf("samples  %lld (%.2f s)\n", samples, static_cast<double>(samples) * zv::platform::kSampleSeconds);
     std::printf("stored   %zu records: %lld steps, %lld dm, %lld (0.1 kcal)\n\n", records.size(), steps, distance,
                 calories);
     std::printf("%-23s %7s %17s %12s\n", "caseDate", "steps", "calories_0_1kcal", "distance_dm");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "motion/ZVBase.h"
+#include "platform/Sampling.h"
 
 namespace zv::motion {
 
@@ -14,7 +15,7 @@ Accelerometer& Accelerometer::sharedInstance() {
 Accelerometer::Accelerometer() {
     auto& device = platform::AccelerometerDevice::sharedAccelerometer();
     device.setDelegate(this);
-    device.setUpdateInterval(platform::Duration(50));
+    device.setUpdateInterval(platform::kSampleInterval);
 }
 
 void Accelerometer::addDelegate(ZVBase& meter) { delegates_.push_back(&meter); }

@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "data/ZVAccount.h"
+#include "platform/Sampling.h"
 
 namespace zv::motion {
 
 namespace {
 
-constexpr platform::Duration kTickInterval{50};
 constexpr std::int32_t kUnitsPerCount = 1000;  // accumulator units in one 0.1 kcal
 
 // The block arithmetic is exact for 10-bit samples; a state seeded with arbitrary 16-bit
@@ -60,7 +60,7 @@ void ZVCalorie::observeValueForKeyPath(std::string_view key) {
     } else if (key == "enabled") {
         calorieTimer_.invalidate();
         if (enabled()) {
-            calorieTimer_ = platform::RunLoop::main().scheduleTimer(kTickInterval, true, [this] {
+            calorieTimer_ = platform::RunLoop::main().scheduleTimer(platform::kSampleInterval, true, [this] {
                 startCaculateCalorie();
             });
         }

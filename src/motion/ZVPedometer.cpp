@@ -1,10 +1,10 @@
 #include "motion/ZVPedometer.h"
 
 #include "data/ZVAccount.h"
+#include "platform/Sampling.h"
 
 namespace zv::motion {
 namespace {
-constexpr platform::Duration kSampleTick{50};
 constexpr platform::Duration kSpeedTick{1000};
 constexpr std::int32_t kWindowTicks = 24;  // 1.2 s
 constexpr std::int32_t kIntervalCap = 255;
@@ -40,8 +40,8 @@ void ZVPedometer::observeValueForKeyPath(std::string_view key) {
     if (enabled()) {
         // Assigning a new timer stops the one of the same role, if any.
         platform::RunLoop& loop = platform::RunLoop::main();
-        taskTimer_ = loop.scheduleTimer(kSampleTick, true, [this] { updateInterval(); });
-        routingTimer_ = loop.scheduleTimer(kSampleTick, true, [this] { startwalk(); });
+        taskTimer_ = loop.scheduleTimer(platform::kSampleInterval, true, [this] { updateInterval(); });
+        routingTimer_ = loop.scheduleTimer(platform::kSampleInterval, true, [this] { startwalk(); });
         instanceTimer_ = loop.scheduleTimer(kSpeedTick, true, [this] { caculateInstanceSpeed(); });
     } else {
         taskTimer_.invalidate();

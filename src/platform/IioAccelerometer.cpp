@@ -12,13 +12,14 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Sampling.h"
+
 namespace zv::platform {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kStandardGravity = 9.80665;
 constexpr std::string_view kDevicePrefix = "iio:device";
 constexpr std::array<char, 3> kAxisNames = {'x', 'y', 'z'};
 

@@ -6,11 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Sampling.h"
+
 namespace zv::platform {
 
 namespace {
 
-constexpr double kTickSeconds = 0.05;
 constexpr double kMaxCadence = 5.0;     // faster steps are closer than the detector's 0.2 s minimum
 constexpr double kMaxAmplitude = 2.0;   // the engine saturates at ±2 g anyway
 constexpr double kMaxNoise = 1.0;
@@ -52,13 +53,13 @@ SyntheticGait::SyntheticGait(const Options& options)
         const double d = *options.duration;
         require(std::isfinite(d) && d > 0.0 && d <= kMaxDuration,
                 "duration must be above 0 and at most 7 days, got " + show(d) + " s");
-        readings_ = std::llround(d / kTickSeconds);
+        readings_ = std::llround(d / kSampleSeconds);
     }
 }
 
 std::optional<Acceleration> SyntheticGait::next() {
     if (readings_ && tick_ >= *readings_) return std::nullopt;
-    const double t = static_cast<double>(tick_++) * kTickSeconds;
+    const double t = static_cast<double>(tick_++) * kSampleSeconds;
     const double theta = 2.0 * std::numbers::pi * cadence_ * t;
     // Always drawn in the order x, y, z, so a seed fixes every reading. A standard normal is
     // scaled rather than a distribution built with the deviation, which must not be zero.

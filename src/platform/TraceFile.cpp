@@ -9,11 +9,12 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/Sampling.h"
+
 namespace zv::platform {
 
 namespace {
 
-constexpr double kStandardGravity = 9.80665;
 constexpr double kNanosecondsPerSecond = 1e9;
 constexpr std::string_view kCsvHeader = "t_seconds,x,y,z";
 constexpr std::size_t kCsvColumns = 4;

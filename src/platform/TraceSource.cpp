@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "platform/Sampling.h"
+
 namespace zv::platform {
 
 namespace {
 
-constexpr double kTickSeconds = 0.05;
 // Decimal times such as 0.15 have no exact binary form, so a sample written at a tick's
 // time may land a hair after the computed tick; anything within a nanosecond is on the tick.
 constexpr double kTolerance = 1e-9;
@@ -19,7 +20,7 @@ std::optional<Acceleration> TraceSource::next() {
     const auto& samples = trace_.samples();
     const double origin = samples.front().seconds;
     // Each tick's time is computed afresh from its index so rounding does not accumulate.
-    const double tickTime = static_cast<double>(tick_) * kTickSeconds;
+    const double tickTime = static_cast<double>(tick_) * kSampleSeconds;
     if (samples.back().seconds - origin < tickTime - kTolerance) return std::nullopt;
     while (latest_ + 1 < samples.size() && samples[latest_ + 1].seconds - origin <= tickTime + kTolerance) ++latest_;
     ++tick_;
