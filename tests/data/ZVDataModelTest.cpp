@@ -288,12 +288,10 @@ TEST_F(StoreTest, DeleteDataRemovesTheFileAndTheNextInstanceStartsEmpty) {
     EXPECT_TRUE(std::filesystem::exists(path(ZVDataModel::kMemoryStoreName)));
 }
 
-TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
-    // A real store of a few hundred records, the same cut short, garbage, and one from a
-    // later version of the program.
-    std::string real;
+// A real store of a few hundred records, as its bytes.
+std::string realStoreBytes(const std::string& directory) {
     {
-        auto store = openStore();
+        auto store = std::make_unique<ZVDataModel>(directory, std::string(ZVDataModel::kShareStoreName), "SQLite");
         for (int i = 0; i < 400; ++i) {
             ManagedObject* record = store->createManagedObjectByName("ZVMessage");
             record->setValue("msg_id", std::to_string(i));
@@ -301,33 +299,76 @@ TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
         }
         store->saveContext();
     }
-    real = contentsOf(path());
+    return contentsOf(directory + "/" + std::string(ZVDataModel::kShareStoreName));
+}
+
+TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
+    const std::string real = realStoreBytes(directory);
     ASSERT_GT(real.size(), 20'000u);
-    std::string newer = real;
-    newer[63] = static_cast<char>(EntityModel::kSchemaVersion + 1);  // user_version, big-endian at 60
 
     const std::vector<std::pair<const char*, std::string>> damaged{
         {"garbage", std::string(5000, '\x5a')},
         {"truncated", real.substr(0, real.size() / 2)},
-        {"newer schema", newer},
     };
+    // The simulated clock of a replayed walk is years away from the real time of the move.
+    loop.setClock(Date(Duration(0)));
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
         std::filesystem::remove(path());
         std::ofstream(path(), std::ios::binary) << bytes;
+        for (const auto& name : filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-")) {
+            std::filesystem::remove(path(name));
+        }
         logs.clear();
-        loop.advanceBy(Duration(1000));  // each case gets its own time stamp
 
         auto store = openStore();
         EXPECT_TRUE(loggedStartingWith("Unresolved error ")) << (logs.empty() ? "" : logs.front());
-        const std::string aside = "Zelvan_Fitness.sqlite.damaged-" +
-                                  zv::platform::formatDate(loop.now(), "yyyyMMdd-HHmmss");
-        EXPECT_EQ(contentsOf(path(aside)), bytes);
+        const auto aside = filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(contentsOf(path(aside[0])), bytes);
+        EXPECT_FALSE(aside[0].starts_with("Zelvan_Fitness.sqlite.damaged-1970")) << aside[0];
+        ASSERT_TRUE(store->openProblem());
+        EXPECT_TRUE(store->openProblem()->starts_with("the store file is damaged; it was moved to " +
+                                                      path(aside[0]) + " and a new store was started (SQLite: "))
+            << *store->openProblem();
+        EXPECT_TRUE(store->isOpen());
         EXPECT_TRUE(store->fectchAllFromEntity("ZVMessage").empty());
         store->submitNewRecordToEntity("ZVMessage", {{"msg_id", "fresh"}});
         EXPECT_EQ(rowsIn("ZVMessage"), 1);
     }
-    EXPECT_EQ(filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-").size(), damaged.size());
+}
+
+TEST_F(StoreTest, AStoreOfANewerVersionIsLeftUntouchedAndNothingIsSaved) {
+    std::string newer = realStoreBytes(directory);
+    newer[63] = static_cast<char>(EntityModel::kSchemaVersion + 1);  // user_version, big-endian at 60
+    std::filesystem::remove(path() + "-wal");
+    std::filesystem::remove(path() + "-shm");
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << newer;
+
+    auto store = openStore();
+    EXPECT_FALSE(store->isOpen());
+    ASSERT_TRUE(store->openProblem());
+    EXPECT_NE(store->openProblem()->find("newer version"), std::string::npos) << *store->openProblem();
+    store->submitNewRecordToEntity("ZVMessage", {{"msg_id", "lost?"}});
+    EXPECT_TRUE(store->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(store->lastSaveError());
+    store.reset();
+    EXPECT_EQ(contentsOf(path()), newer);
+    EXPECT_TRUE(filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-").empty());
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeOpenedSaysSoAndSavesNothing) {
+    std::filesystem::create_directory(path());  // a directory where the file should be
+    auto store = openStore();
+    EXPECT_FALSE(store->isOpen());
+    ASSERT_TRUE(store->openProblem());
+    EXPECT_TRUE(store->openProblem()->starts_with("the store " + path() + " cannot be opened"))
+        << *store->openProblem();
+    store->createManagedObjectByName("ADByMins");
+    store->saveContext();
+    EXPECT_TRUE(store->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(store->lastSaveError());
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
 }
 
 TEST_F(StoreTest, AStoreOfAnEarlierSchemaIsMigratedInPlace) {
