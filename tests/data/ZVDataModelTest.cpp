@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,70 @@ TEST_F(StoreTest, ObjectsAndRelationshipsSurviveReopening) {
     EXPECT_EQ(store->fectchAllFromEntity("ADByMins").size(), 3u);
     store->saveContext();
     EXPECT_EQ(rowsIn("ADByMins"), 3);
+}
+
+TEST_F(StoreTest, AProfilesSetReadLateHoldsWhatTheContextSeesOnce) {
+    {
+        auto store = openStore();
+        ManagedObject* profile = store->createManagedObjectByName("ZVProfile");
+        for (int i = 0; i < 4; ++i) {
+            store->submitNewRecordToEntity("ADByMins", slot(kStart + Duration(600'000 * i), 10 + i, 0, 0));
+        }
+        for (ManagedObject* record : store->fectchAllFromEntity("ADByMins")) record->setProfile(profile);
+        store->submitNewRecordToEntity("ADByMins", slot(kStart, 99, 0, 0));  // belongs to no profile
+    }
+    auto store = openStore();
+    ManagedObject& profile = *store->fetchProfile().front();
+    // Some records are loaded before the set is read; one moves away, one is new, one is deleted.
+    const auto firstTwo = store->fectchArrayFromEntity(
+        "ADByMins", Predicate(kDay, {kStart, kStart + Duration(600'000)}), profile);
+    ASSERT_EQ(firstTwo.size(), 2u);
+    for (const ManagedObject* record : firstTwo) EXPECT_EQ(record->profile(), &profile);
+    const auto third = store->fectchArrayFromEntity("ADByMins", Predicate("aMinsStepsCounts == %@", {12}));
+    ASSERT_EQ(third.size(), 1u);
+    third[0]->setProfile(nullptr);
+    store->managedObjectContext()->deleteObject(*firstTwo[1]);
+    ManagedObject* added = store->createManagedObjectByName("ADByMins");
+    added->setValue("aMinsStepsCounts", 50);
+    added->setProfile(&profile);
+
+    std::int64_t steps = 0;
+    for (const ManagedObject* record : profile.toMany("adbymins")) steps += record->value("aMinsStepsCounts").toInt();
+    EXPECT_EQ(profile.toMany("adbymins").size(), 3u);
+    EXPECT_EQ(steps, 10 + 13 + 50);
+    EXPECT_EQ(store->fectchArrayFromEntity("ADByMins", Predicate("aMinsStepsCounts >= %@", {0}), profile).size(), 3u);
+
+    store->saveContext();
+    EXPECT_GT(added->primaryKey(), 0);
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->fetchProfile().front()->toMany("adbymins").size(), 3u);
+}
+
+TEST_F(StoreTest, TwoProcessesWritingOneStoreKeepEachOthersRecords) {
+    openStore();  // created and migrated once, as the app would have left it
+    constexpr int kRecords = 40;
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Both open before either writes: each has read the file as it was.
+            auto store = openStore();
+            ::usleep(50'000);
+            for (int i = 0; i < kRecords; ++i) {
+                store->submitNewRecordToEntity("ADByMins", slot(kStart + Duration(i), 1, 0, 0));
+                if (store->managedObjectContext()->hasChanges()) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(rowsIn("ADByMins"), 2 * kRecords);
 }
 
 TEST_F(StoreTest, RecordFieldsCopyIntoStoredObjectsAndBack) {
