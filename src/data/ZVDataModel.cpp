@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/LocalTime.h"
@@ -119,6 +120,32 @@ void ensureIndexes(SqliteDatabase& db, const EntityModel& model) {
     transaction.commit();
 }
 
+std::uint32_t bigEndian(const unsigned char* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// A database file holds at least the pages its header counts, whenever that count is
+// valid (its "valid for" stamp matches the change counter).
+void checkLength(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const auto length = static_cast<std::uint64_t>(file.tellg());
+    if (length == 0) return;  // a new store
+    unsigned char header[100] = {};
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) {
+        throw SqliteDatabase::Error("database disk image is malformed: no complete header", SQLITE_CORRUPT);
+    }
+    const std::uint32_t rawPageSize = std::uint32_t{header[16]} << 8 | header[17];
+    const std::uint64_t pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const std::uint32_t pages = bigEndian(header + 28);
+    if (pages == 0 || bigEndian(header + 92) != bigEndian(header + 24)) return;
+    if (pages * pageSize > length) {
+        throw SqliteDatabase::Error("database disk image is malformed: the file has " + std::to_string(length) +
+                                        " bytes, its header counts " + std::to_string(pages * pageSize),
+                                    SQLITE_CORRUPT);
+    }
+}
+
 bool isDamage(const SqliteDatabase::Error& error) {
     return error.primaryCode() == SQLITE_NOTADB || error.primaryCode() == SQLITE_CORRUPT;
 }
@@ -216,14 +243,11 @@ void ZVDataModel::recoverDamaged(const std::string& path, const SqliteDatabase::
 
 void ZVDataModel::attach(const std::string& path) {
     auto db = std::make_unique<SqliteDatabase>(path);
-    // Reading the header and every page's structure finds files that are not, or no longer,
-    // sound databases before any of their contents is trusted.
-    {
-        SqliteDatabase::Statement check = db->prepare("PRAGMA quick_check");
-        const std::string verdict = check.step() ? check.columnText(0) : std::string();
-        if (verdict != "ok") throw SqliteDatabase::Error("database disk image is malformed: " + verdict, SQLITE_CORRUPT);
-    }
+    // Reading the version reads the header and the schema, which finds files that are not
+    // databases; a file cut short is found by its length. Both cost the same for any amount
+    // of history, where a check of every page would make start-up grow with it.
     const std::int64_t version = db->queryInt("PRAGMA user_version");
+    checkLength(path);
     if (version > EntityModel::kSchemaVersion) throw NewerStoreError(version);
     db->execute("PRAGMA journal_mode = WAL");
     if (version < EntityModel::kSchemaVersion) migrate(*db, managedObjectModel_);
