@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "data/RecordOrder.h"
 #include "data/Util.h"
@@ -388,9 +389,14 @@ void setZvCurrentAccount(ZVAccount* account) { currentSlot() = account; }
 
 namespace current {
 namespace {
+// Profile values are 64-bit and may come from the service: held at the 32-bit limits,
+// never wrapped into a small plausible value.
 template <class F>
 std::int32_t read(F f) {
-    return zvCurrentAccount() ? static_cast<std::int32_t>(f(*zvCurrentAccount())) : 0;
+    if (!zvCurrentAccount()) return 0;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(f(*zvCurrentAccount()),
+                                                              std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 }  // namespace
 std::int32_t currentDayStepCount() { return read([](const ZVAccount& a) { return a.currentDayStepCount; }); }

@@ -28,6 +28,11 @@ std::int16_t incremented(std::int16_t v) {
 // take calories away or run the accumulator out of range.
 std::int32_t weightKg() { return std::clamp(data::current::weightP(), 0, ZVCalorie::kMaxWeightKg); }
 
+// Step lengths in cm are held the same way: the step detector multiplies them by its steps.
+std::int32_t stepLengthCm(std::int32_t profileValue) {
+    return std::clamp(profileValue, 0, ZVCalorie::kMaxStepLengthCm);
+}
+
 }  // namespace
 
 ZVCalorie::ZVCalorie(std::int32_t mode) : ZVBase(mode) {
@@ -151,13 +156,13 @@ void ZVCalorie::analyseBlock() {
     std::int64_t c;
     if (cc_.maxPower > cc_.runWalkThrold) {
         cc_.walkRun = 1;
-        setCurStepLength(data::current::runLengthP());
+        setCurStepLength(stepLengthCm(data::current::runLengthP()));
         if (f > 50) f = 30;
         if (f < 15) f = 15;
         c = std::int64_t{curStepLength()} * f / 18 - 47;
     } else {
         cc_.walkRun = 0;
-        setCurStepLength(data::current::walkLengthP());
+        setCurStepLength(stepLengthCm(data::current::walkLengthP()));
         if (f > 35) f = 20;
         c = std::int64_t{curStepLength()} * f / 61 + 12;
     }

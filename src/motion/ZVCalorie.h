@@ -47,6 +47,8 @@ class ZVCalorie final : public ZVBase {
 public:
     // Heaviest body weight (kg) counted; a larger profile value counts as this.
     static constexpr std::int32_t kMaxWeightKg = 650;
+    // Longer than any stride a person runs; keeps the distance arithmetic far from overflow.
+    static constexpr std::int32_t kMaxStepLengthCm = 400;
 
     explicit ZVCalorie(std::int32_t mode);
 

@@ -120,6 +120,11 @@ TEST_F(ZVCalorieTest, CadenceCapsFloorsAndClampShapeTheBlockValue) {
         {"run bin 3, short stride: below the clamp", 3, 256, 70, 50, 1, 50, 0},
         {"run bin 16: f = 50 kept, clamped at 200", 16, 256, 70, 100, 1, 100, 190},
         {"run bin 17: f = 53 counts as 30", 17, 256, 70, 100, 1, 100, 109},
+        // Profile values from anywhere: held within 0 … 400 cm, never wrapped.
+        {"walk, absurd stride", 5, 40, 1'000'000, 100, 0, 400, 100},
+        {"walk, stride past 32 bits", 5, 40, (std::int64_t{1} << 32) + 70, 100, 0, 400, 100},
+        {"walk, negative stride", 5, 40, -70, 100, 0, 0, 2},
+        {"run, huge stride", 3, 256, 70, std::numeric_limits<std::int64_t>::max(), 1, 400, 190},
     };
     for (const Case& c : cases) {
         setBody(1, c.walk, c.run);
@@ -141,6 +146,7 @@ TEST_F(ZVCalorieTest, HeavyWeightsAccumulateExactly) {
     };
     const Case cases[] = {
         {0, 0, 1000}, {-5, 0, 1000}, {166, 32, 540}, {200, 38, 1000}, {650, 124, 500}, {1'000'000, 124, 500},
+        {(std::int64_t{1} << 32) + 60, 124, 500},
     };
     for (const Case& c : cases) {
         setBody(c.weight, 70, 100);
