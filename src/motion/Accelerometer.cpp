@@ -18,6 +18,11 @@ Accelerometer::Accelerometer() {
     device.setUpdateInterval(platform::kSampleInterval);
 }
 
+Accelerometer::~Accelerometer() {
+    auto& device = platform::AccelerometerDevice::sharedAccelerometer();
+    if (device.delegate() == this) device.setDelegate(nullptr);
+}
+
 void Accelerometer::addDelegate(ZVBase& meter) { delegates_.push_back(&meter); }
 
 void Accelerometer::removeDelegate(ZVBase& meter) { std::erase(delegates_, &meter); }

@@ -28,6 +28,8 @@ public:
 
 private:
     Accelerometer();
+    // The device may outlive the hub at exit: it must not deliver to it then.
+    ~Accelerometer();
 
     std::mutex lock_;
     std::vector<ZVBase*> delegates_;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "data/ADByMins.h"
+#include "motion/Accelerometer.h"
 #include "data/ZVAccount.h"
 #include "data/ZVDataModel.h"
 #include "platform/LocalTime.h"
@@ -26,6 +27,11 @@ std::mutex& creationLock() {
 
 ZVFitnessTrackerManager& ZVFitnessTrackerManager::shareInstance() {
     std::lock_guard guard(creationLock());
+    // A manager nobody released is destroyed at exit, in the reverse order of creation: what
+    // its meters and subscriptions lean on must exist before its slot does, so that it is
+    // still there then.
+    Accelerometer::sharedInstance();
+    platform::NotificationCenter::defaultCenter();
     auto& slot = fitnessTrackerSlot();
     if (!slot) slot.reset(new ZVFitnessTrackerManager());  // private constructor
     return *slot;

@@ -6,7 +6,7 @@ namespace zv::platform {
 
 Timer RunLoop::scheduleTimer(Duration interval, bool repeats, Task fire) {
     if (interval <= Duration::zero()) throw std::invalid_argument("timer interval must be positive");
-    return Timer(this, addTimer(interval, repeats, std::move(fire)));
+    return Timer(alive_, addTimer(interval, repeats, std::move(fire)));
 }
 
 RunLoop*& RunLoop::mainSlot() {
@@ -30,16 +30,16 @@ Date RunLoop::currentTime() {
 Timer& Timer::operator=(Timer&& other) noexcept {
     if (this != &other) {
         invalidate();
-        loop_ = other.loop_;
+        loop_ = std::move(other.loop_);
         id_ = other.id_;
-        other.loop_ = nullptr;
+        other.loop_.reset();
     }
     return *this;
 }
 
 void Timer::invalidate() {
-    if (loop_) loop_->removeTimer(id_);
-    loop_ = nullptr;
+    if (const auto loop = loop_.lock()) (*loop)->removeTimer(id_);
+    loop_.reset();
 }
 
 ScopedMainRunLoop::ScopedMainRunLoop(RunLoop& loop) : previous_(RunLoop::mainSlot()) {

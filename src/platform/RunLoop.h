@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/Date.h"
 
@@ -37,6 +38,10 @@ protected:
 
 private:
     static RunLoop*& mainSlot();
+
+    // Timers hold it weakly: a handle that outlives its loop (a process-wide object torn
+    // down at exit after the loop on main's stack) lets go without touching it.
+    std::shared_ptr<RunLoop*> alive_ = std::make_shared<RunLoop*>(this);
 };
 
 // A scheduled timer. Destroying or invalidating the handle stops the timer.
@@ -50,12 +55,13 @@ public:
     ~Timer() { invalidate(); }
 
     void invalidate();
-    explicit operator bool() const { return loop_ != nullptr; }
+    // Scheduled and not invalidated; a timer whose loop is gone is not.
+    explicit operator bool() const { return !loop_.expired(); }
 
 private:
     friend class RunLoop;
-    Timer(RunLoop* loop, std::uint64_t id) : loop_(loop), id_(id) {}
-    RunLoop* loop_ = nullptr;
+    Timer(std::weak_ptr<RunLoop*> loop, std::uint64_t id) : loop_(std::move(loop)), id_(id) {}
+    std::weak_ptr<RunLoop*> loop_;
     std::uint64_t id_ = 0;
 };
 

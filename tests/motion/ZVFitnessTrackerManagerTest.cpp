@@ -93,6 +93,22 @@ TEST_F(ZVFitnessTrackerManagerTest, ReleasedManagerStopsItsMetersAndTheyLeaveThe
     EXPECT_EQ(loop.timerCount(), 0u);
 }
 
+TEST(ZVFitnessTrackerManagerExit, AManagerNobodyReleasedOutlivesItsRunLoopAndHubSafely) {
+    // A program that returns from main with tracking on: the loop on its stack is gone
+    // first, then the process-wide objects go in whatever order exit takes them.
+    EXPECT_EXIT(
+        {
+            {
+                zv::platform::ManualRunLoop loop{composeLocal(2011, 5, 11, 12, 0)};
+                zv::platform::ScopedMainRunLoop installed{loop};
+                ZVFitnessTrackerManager::shareInstance().enableTracker();
+                loop.advanceBy(1s);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ZVFitnessTrackerManagerTest, OpenSlotAtADayChangeIsStoredOnTheDayItWasWalked) {
     loop.setClock(composeLocal(2011, 5, 11, 23, 55));
     tracker().enableTracker();
