@@ -33,6 +33,23 @@ TEST(LocalTime, ParseRejectsMalformedAndImpossibleDates) {
     EXPECT_TRUE(parseDate("2012-02-29", "yyyy-MM-dd").has_value());
 }
 
+TEST(LocalTime, CalendarTimesHaveTheirMonthsTrueLengths) {
+    const struct {
+        int year, month, day, hour, minute, second;
+        bool valid;
+    } cases[] = {
+        {2012, 2, 29, 0, 0, 0, true},    {2011, 2, 29, 0, 0, 0, false},   {2000, 2, 29, 0, 0, 0, true},
+        {2100, 2, 29, 0, 0, 0, false},   {2011, 4, 31, 0, 0, 0, false},   {2011, 12, 31, 23, 59, 59, true},
+        {2011, 0, 1, 0, 0, 0, false},    {2011, 13, 1, 0, 0, 0, false},   {2011, 1, 0, 0, 0, 0, false},
+        {2011, 1, 1, 24, 0, 0, false},   {2011, 1, 1, 0, 60, 0, false},   {2011, 1, 1, 0, 0, 60, false},
+        {2011, 1, 1, -1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isCalendarTime(c.year, c.month, c.day, c.hour, c.minute, c.second), c.valid)
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
+    }
+}
+
 TEST(LocalTime, DayBoundsFollowTheLocalClockOnADaylightSavingDay) {
     ScopedEnv zone("TZ", "Europe/Berlin");
     const Date ordinary = composeLocal(2011, 5, 7, 15, 0);
