@@ -108,6 +108,12 @@ Date startOfLocalDay(Date date) {
     return composeLocal(f.year, f.month, f.day, 0, 0, 0);
 }
 
+Date nextLocalMidnight(Date now) {
+    const LocalFields today = breakDown(now);
+    // Day 32 and the like normalise to the next month, as mktime does.
+    return composeLocal(today.year, today.month, today.day + 1);
+}
+
 Date endOfLocalDay(Date date) {
     const LocalFields f = breakDown(date);
     return composeLocal(f.year, f.month, f.day, 23, 59, 59);

@@ -34,6 +34,9 @@ bool isCalendarTime(int year, int month, int day, int hour = 0, int minute = 0, 
 // block stamps its date.
 std::array<std::uint8_t, 6> uploadDateStamp(Date date);
 Date startOfLocalDay(Date date);  // 00:00:00 of the local day
+// The first instant of the next local day: its midnight, or where a daylight-saving change
+// skips midnight, the first time the clock shows on that day.
+Date nextLocalMidnight(Date now);
 Date endOfLocalDay(Date date);    // 23:59:59 of the local day
 
 // Formats with the pattern letters yyyy, MM, dd, HH, mm, ss and SSS; other characters

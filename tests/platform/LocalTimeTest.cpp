@@ -65,6 +65,32 @@ TEST(LocalTime, InstantsBeforeTheEpochBreakDownCorrectly) {
     EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss.SSS"), "1969-12-31 23:59:59.999");
 }
 
+TEST(LocalTime, NextLocalMidnightIsTheFirstInstantOfTheNextLocalDay) {
+    const struct {
+        const char* zone;
+        int from[5];  // local year, month, day, hour, minute
+        const char* expected;
+    } cases[] = {
+        {"Asia/Shanghai", {2011, 5, 7, 9, 30}, "2011-05-08 00:00:00"},
+        {"Asia/Shanghai", {2011, 5, 7, 0, 0}, "2011-05-08 00:00:00"},  // strictly after a midnight
+        {"Asia/Shanghai", {2011, 12, 31, 23, 59}, "2012-01-01 00:00:00"},
+        {"Asia/Shanghai", {2012, 2, 28, 12, 0}, "2012-02-29 00:00:00"},
+        {"Europe/Berlin", {2011, 3, 26, 22, 0}, "2011-03-27 00:00:00"},  // a 23-hour day follows
+        {"Europe/Berlin", {2011, 10, 30, 12, 0}, "2011-10-31 00:00:00"},
+        // Clocks went from 23:59:59 straight to 01:00 on 4 November 2018.
+        {"America/Sao_Paulo", {2018, 11, 3, 23, 30}, "2018-11-04 01:00:00"},
+        // Samoa skipped 30 December 2011 altogether.
+        {"Pacific/Apia", {2011, 12, 29, 20, 0}, "2011-12-31 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv zone("TZ", c.zone);
+        const Date from = composeLocal(c.from[0], c.from[1], c.from[2], c.from[3], c.from[4]);
+        const Date next = nextLocalMidnight(from);
+        EXPECT_EQ(formatDate(next, "yyyy-MM-dd HH:mm:ss"), c.expected) << c.zone;
+        EXPECT_GT(next, from) << c.zone;
+    }
+}
+
 TEST(LocalTime, MidnightNotifierPostsAtEveryLocalMidnight) {
     ScopedEnv zone("TZ", "Europe/Berlin");
     ManualRunLoop loop(composeLocal(2011, 3, 26, 22, 0));  // the night before clocks go forward
