@@ -201,9 +201,9 @@ TraceFile::Sample TraceFile::oxfordRow(std::string_view line) {
 
 TraceFile::Sample TraceFile::checked(Sample sample, std::string_view timeText) {
     if (previousSeconds_) {
-        const std::string times = " (" + std::string(timeText) + " after " + previousTimeText_ + ")";
-        if (sample.seconds < *previousSeconds_) fail("time goes backwards" + times);
-        if (sample.seconds - *previousSeconds_ > kMaxGapSeconds) fail("time jumps ahead by more than a day" + times);
+        const auto times = [&] { return " (" + std::string(timeText) + " after " + previousTimeText_ + ")"; };
+        if (sample.seconds < *previousSeconds_) fail("time goes backwards" + times());
+        if (sample.seconds - *previousSeconds_ > kMaxGapSeconds) fail("time jumps ahead by more than a day" + times());
     }
     previousSeconds_ = sample.seconds;
     previousTimeText_ = timeText;
