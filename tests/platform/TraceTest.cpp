@@ -138,11 +138,12 @@ TEST(TraceFile, ReportsUnreadableFiles) {
     }
 }
 
-TEST(TraceFile, GroundTruthOfAStreamIsTheLastRowsOnceItEnds) {
-    TraceFile trace = TraceFile::parse("1000000000,0,0,9.8,0,1,0\n1010000000,0,0,9.8,0,7,0\n", "t.csv");
-    EXPECT_FALSE(trace.groundTruthSteps());
-    samplesOf(trace);
-    EXPECT_EQ(trace.groundTruthSteps(), 7);
+TEST(TraceSource, GroundTruthOfAStreamIsTheLastRowsOnceItEnds) {
+    TraceSource source(TraceFile::parse("1000000000,0,0,9.8,0,1,0\n1100000000,0,0,9.8,0,7,0\n", "t.csv"));
+    EXPECT_FALSE(source.groundTruthSteps());
+    while (source.next()) {
+    }
+    EXPECT_EQ(source.groundTruthSteps(), 7);
 }
 
 TEST(TraceFile, ARegularFileIsCheckedWholeWhenLoaded) {
