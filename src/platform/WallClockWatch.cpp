@@ -80,11 +80,11 @@ bool WallClockWatch::zoneChanged() {
 void WallClockWatch::arm() {
     const auto deadline = nextDeadline_(wallNow()).time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<std::time_t>(seconds.count());
-    spec.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(deadline - seconds).count());
+    itimerspec at{};
+    at.it_value.tv_sec = static_cast<std::time_t>(seconds.count());
+    at.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(deadline - seconds).count());
     // Arming a timer whose clock was set before it was read fails with ECANCELED but arms it.
-    if (timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) < 0 &&
+    if (timerfd_settime(timer_.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) < 0 &&
         errno != ECANCELED) {
         failed("timerfd_settime");
     }
