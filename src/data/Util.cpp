@@ -1,5 +1,6 @@
 #include "data/Util.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -39,9 +40,8 @@ Date Util::currentDateTime10MinuteDate() { return RunLoop::currentTime() - std::
 int Util::weekDay() { return platform::breakDown(RunLoop::currentTime()).weekday; }
 
 void Util::decomposeDateToArrayFromDate(Date date, std::uint8_t out[6]) {
-    const platform::LocalFields f = platform::breakDown(date);
-    const int fields[6] = {f.year / 100, f.year % 100, f.month, f.day, f.hour, f.minute};
-    for (int i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>(fields[i]);
+    const auto stamp = platform::uploadDateStamp(date);
+    std::copy(stamp.begin(), stamp.end(), out);
     platform::logf("%d %d %d %d %d %d", out[0], out[1], out[2], out[3], out[4], out[5]);
 }
 

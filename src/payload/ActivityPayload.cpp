@@ -25,9 +25,9 @@ void appendMasked(ActivityPayload::Bytes& out, const Block& block) {
 std::uint8_t toBcd(int value) { return static_cast<std::uint8_t>((value / 10) << 4 | value % 10); }
 
 Block dateBlock(platform::Date date) {
-    const platform::LocalFields f = platform::breakDown(date);
-    return {toBcd(f.year / 100), toBcd(f.year % 100), toBcd(f.month),
-            toBcd(f.day),        toBcd(f.hour),       toBcd(f.minute)};
+    Block block{};
+    std::ranges::transform(platform::uploadDateStamp(date), block.begin(), toBcd);
+    return block;
 }
 
 // The meters never produce negative quantities; should one reach the payload anyway it is
@@ -52,13 +52,6 @@ std::string hexByte(std::uint8_t b) {
     return text;
 }
 
-bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // The date of a date block, or what is wrong with it.
 std::variant<platform::Date, std::string> readDate(const Block& block) {
     static constexpr const char* kFields[] = {"century", "year", "month", "day", "hour", "minute"};
@@ -73,7 +66,7 @@ std::variant<platform::Date, std::string> readDate(const Block& block) {
     }
     const int year = v[0] * 100 + v[1];
     const int month = v[2], day = v[3], hour = v[4], minute = v[5];
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59) {
+    if (!platform::isCalendarTime(year, month, day, hour, minute)) {
         char text[64];
         std::snprintf(text, sizeof text, "impossible date %04d-%02d-%02d %02d:%02d", year, month, day, hour, minute);
         return std::string(text);

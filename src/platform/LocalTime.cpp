@@ -88,9 +88,30 @@ Date composeLocal(int year, int month, int day, int hour, int minute, int second
     return Date(Duration(static_cast<std::int64_t>(t) * 1000 + millisecond));
 }
 
+bool isCalendarTime(int year, int month, int day, int hour, int minute, int second) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days = month == 2 && leap ? 29 : kDays[month - 1];
+    return day >= 1 && day <= days && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 &&
+           second <= 59;
+}
+
+std::array<std::uint8_t, 6> uploadDateStamp(Date date) {
+    const LocalFields f = breakDown(date);
+    const auto byte = [](int v) { return static_cast<std::uint8_t>(v); };
+    return {byte(f.year / 100), byte(f.year % 100), byte(f.month), byte(f.day), byte(f.hour), byte(f.minute)};
+}
+
 Date startOfLocalDay(Date date) {
     const LocalFields f = breakDown(date);
     return composeLocal(f.year, f.month, f.day, 0, 0, 0);
+}
+
+Date nextLocalMidnight(Date now) {
+    const LocalFields today = breakDown(now);
+    // Day 32 and the like normalise to the next month, as mktime does.
+    return composeLocal(today.year, today.month, today.day + 1);
 }
 
 Date endOfLocalDay(Date date) {
@@ -156,13 +177,7 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
         pos += static_cast<std::size_t>(t->width);
         i += static_cast<std::size_t>(t->width);
     }
-    if (pos != text.size()) return std::nullopt;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap) ||
-        hour > 23 || minute > 59 || second > 59) {
-        return std::nullopt;
-    }
+    if (pos != text.size() || !isCalendarTime(year, month, day, hour, minute, second)) return std::nullopt;
     return composeLocal(year, month, day, hour, minute, second, ms);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +27,16 @@ LocalFields breakDown(Date date);
 // resolves the way mktime does.
 Date composeLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                   int millisecond = 0);
+// Whether the fields name a time the calendar has: months of their true length, February 29
+// in leap years only, no leap seconds.
+bool isCalendarTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// Century, year in century, month, day, hour and minute of the local time: how an upload
+// block stamps its date.
+std::array<std::uint8_t, 6> uploadDateStamp(Date date);
 Date startOfLocalDay(Date date);  // 00:00:00 of the local day
+// The first instant of the next local day: its midnight, or where a daylight-saving change
+// skips midnight, the first time the clock shows on that day.
+Date nextLocalMidnight(Date now);
 Date endOfLocalDay(Date date);    // 23:59:59 of the local day
 
 // Formats with the pattern letters yyyy, MM, dd, HH, mm, ss and SSS; other characters

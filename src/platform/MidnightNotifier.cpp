@@ -8,10 +8,7 @@ MidnightNotifier::MidnightNotifier(NotificationCenter& center) : center_(center)
 
 void MidnightNotifier::schedule() {
     RunLoop& loop = RunLoop::main();
-    const LocalFields today = breakDown(loop.now());
-    // Day 32 and the like normalise to the next month, as mktime does.
-    const Date midnight = composeLocal(today.year, today.month, today.day + 1);
-    timer_ = loop.scheduleTimer(midnight - loop.now(), false, [this] {
+    timer_ = loop.scheduleTimer(nextLocalMidnight(loop.now()) - loop.now(), false, [this] {
         schedule();
         center_.post(kSignificantTimeChangeNotification);
     });

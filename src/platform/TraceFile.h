@@ -1,31 +1,32 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/Acceleration.h"
+#include "platform/LineReader.h"
+#include "platform/TraceError.h"
 
 namespace zv::platform {
 
-// A trace that cannot be used. The message names the file and, where one is to blame, the
-// 1-based line: "trace.csv:17: time goes backwards (3.20 after 3.25)".
-class TraceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A recorded accelerometer trace, read completely before anything uses it: a file either
-// parses as a whole or yields a TraceError, never a partial trace.
+// A recorded accelerometer trace, read line by line as its samples are taken, so that a
+// recording of any length plays in the same small memory. Every problem is a TraceError
+// naming the line.
 //
 // Two layouts are recognised by their first line:
 // - ours: the header "t_seconds,x,y,z", then rows of time in seconds and accelerations in g;
 // - the Oxford step-counter recordings: no header, seven columns "timestamp_ns, acc_x, acc_y,
 //   acc_z, steps_their_algorithm, steps_ground_truth, steps_phone_counter", accelerations in
-//   m/s² including gravity. Their ground-truth step total is kept.
+//   m/s² including gravity. Their ground-truth step total is the last row's.
+//
+// Limits, each refused naming the line: a line of more than kMaxLineLength bytes; a time
+// beyond ±kMaxSeconds; consecutive samples more than kMaxGapSeconds apart (a day). A gap
+// within the limit is legitimate: the device lay still, or the recording paused.
 class TraceFile {
 public:
     enum class Format { Csv, Oxford };
@@ -35,22 +36,51 @@ public:
         Acceleration acceleration;
     };
 
+    static constexpr std::size_t kMaxLineLength = 4096;
+    static constexpr double kMaxSeconds = 1e10;  // about 317 years either side of zero
+    static constexpr double kMaxGapSeconds = 24 * 60 * 60;
+
+    // A regular file is read through once before it is handed out, so that a damaged line is
+    // reported before anything plays and the ground truth is known from the start. A file
+    // that can be read only once (a pipe, a device) is not: its problems show as reading
+    // reaches them.
     static TraceFile load(const std::filesystem::path& path);
-    // `name` stands for the file in error messages.
-    static TraceFile parse(std::string_view text, const std::string& name);
+    // Text in memory, read as it is taken; `name` stands for the file in error messages.
+    static TraceFile parse(std::string text, const std::string& name);
 
     Format format() const { return format_; }
-    // Never empty; times never decrease.
-    const std::vector<Sample>& samples() const { return samples_; }
-    // The true step count of an Oxford recording; nothing for our own layout.
+    // The next sample, or nothing after the last. Times never decrease; there is at least one.
+    std::optional<Sample> next();
+    // The true step count of an Oxford recording, known once the whole file has been read
+    // (by load, or by next() returning nothing); nothing before that and for our own layout.
     std::optional<long long> groundTruthSteps() const { return groundTruthSteps_; }
 
 private:
-    TraceFile() = default;
+    using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+    TraceFile(std::unique_ptr<std::string> text, FilePtr file, const std::string& name);
+    static TraceFile open(const std::filesystem::path& path);
+
+    std::optional<Sample> read();
+    std::optional<Sample> row(std::string_view line);
+    Sample csvRow(std::string_view line);
+    Sample oxfordRow(std::string_view line);
+    Sample checked(Sample sample, std::string_view timeText);
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::unique_ptr<std::string> text_;  // what a parsed trace reads from; before the file
+    FilePtr file_;
+    std::string name_;
+    LineReader lines_;
     Format format_ = Format::Csv;
-    std::vector<Sample> samples_;
+    bool formatKnown_ = false;
+    std::size_t firstBlank_ = 0;
+    std::optional<Sample> first_;
+    std::optional<double> previousSeconds_;
+    std::string previousTimeText_;
+    std::optional<long long> lastRowSteps_;
     std::optional<long long> groundTruthSteps_;
+    bool ended_ = false;
 };
 
 }  // namespace zv::platform

@@ -14,17 +14,20 @@ constexpr double kTolerance = 1e-9;
 
 }  // namespace
 
-TraceSource::TraceSource(TraceFile trace) : trace_(std::move(trace)) {}
+TraceSource::TraceSource(TraceFile trace)
+    : trace_(std::move(trace)), latest_(*trace_.next()), ahead_(trace_.next()), origin_(latest_.seconds) {}
 
 std::optional<Acceleration> TraceSource::next() {
-    const auto& samples = trace_.samples();
-    const double origin = samples.front().seconds;
     // Each tick's time is computed afresh from its index so rounding does not accumulate.
     const double tickTime = static_cast<double>(tick_) * kSampleSeconds;
-    if (samples.back().seconds - origin < tickTime - kTolerance) return std::nullopt;
-    while (latest_ + 1 < samples.size() && samples[latest_ + 1].seconds - origin <= tickTime + kTolerance) ++latest_;
+    while (ahead_ && ahead_->seconds - origin_ <= tickTime + kTolerance) {
+        latest_ = *ahead_;
+        ahead_ = trace_.next();
+    }
+    // With nothing read ahead, the latest sample is the last one.
+    if (!ahead_ && latest_.seconds - origin_ < tickTime - kTolerance) return std::nullopt;
     ++tick_;
-    return samples[latest_].acceleration;
+    return latest_.acceleration;
 }
 
 }  // namespace zv::platform

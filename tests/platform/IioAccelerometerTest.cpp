@@ -9,13 +9,12 @@
 #include <string>
 
 #include "platform/IioAccelerometer.h"
+#include "platform/Sampling.h"
 
 using namespace zv::platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double kG = 9.80665;
 
 // A throw-away sysfs tree for cases the checked-in fixture cannot show.
 class FakeSysfs : public ::testing::Test {
@@ -59,8 +58,8 @@ TEST(IioAccelerometer, ReadsTheAccelerometerOfTheFixtureTreeInG) {
     EXPECT_EQ(accelerometer.device(), root / "iio:device1");  // device0 is a light sensor
     const auto a = accelerometer.next();
     ASSERT_TRUE(a);
-    EXPECT_NEAR(a->x, -52 * 0.009576806 / kG, 1e-12);
-    EXPECT_NEAR(a->y, 105 * 0.009576806 / kG, 1e-12);
+    EXPECT_NEAR(a->x, -52 * 0.009576806 / kStandardGravity, 1e-12);
+    EXPECT_NEAR(a->y, 105 * 0.009576806 / kStandardGravity, 1e-12);
     EXPECT_NEAR(a->z, 1.0, 1e-6);
     EXPECT_FALSE(accelerometer.failure());
 }
@@ -77,15 +76,15 @@ TEST_F(FakeSysfs, PrefersPerAxisScaleAndAppliesOffsetOnTheLowestNumberedDevice) 
     EXPECT_EQ(accelerometer.device(), root_ / "iio:device2");
     const auto a = accelerometer.next();
     ASSERT_TRUE(a);
-    EXPECT_NEAR(a->x, 100 * 0.05 / kG, 1e-12);
-    EXPECT_NEAR(a->y, 200 * 0.1 / kG, 1e-12);
-    EXPECT_NEAR(a->z, (300 - 100) * 0.05 / kG, 1e-12);
+    EXPECT_NEAR(a->x, 100 * 0.05 / kStandardGravity, 1e-12);
+    EXPECT_NEAR(a->y, 200 * 0.1 / kStandardGravity, 1e-12);
+    EXPECT_NEAR(a->z, (300 - 100) * 0.05 / kStandardGravity, 1e-12);
 
     // Values are read afresh on every tick.
     addAccelerometer("iio:device2", -100, 0, 100);
     const auto b = accelerometer.next();
     ASSERT_TRUE(b);
-    EXPECT_NEAR(b->x, -100 * 0.05 / kG, 1e-12);
+    EXPECT_NEAR(b->x, -100 * 0.05 / kStandardGravity, 1e-12);
     EXPECT_NEAR(b->z, 0.0, 1e-12);
 }
 

@@ -33,6 +33,23 @@ TEST(LocalTime, ParseRejectsMalformedAndImpossibleDates) {
     EXPECT_TRUE(parseDate("2012-02-29", "yyyy-MM-dd").has_value());
 }
 
+TEST(LocalTime, CalendarTimesHaveTheirMonthsTrueLengths) {
+    const struct {
+        int year, month, day, hour, minute, second;
+        bool valid;
+    } cases[] = {
+        {2012, 2, 29, 0, 0, 0, true},    {2011, 2, 29, 0, 0, 0, false},   {2000, 2, 29, 0, 0, 0, true},
+        {2100, 2, 29, 0, 0, 0, false},   {2011, 4, 31, 0, 0, 0, false},   {2011, 12, 31, 23, 59, 59, true},
+        {2011, 0, 1, 0, 0, 0, false},    {2011, 13, 1, 0, 0, 0, false},   {2011, 1, 0, 0, 0, 0, false},
+        {2011, 1, 1, 24, 0, 0, false},   {2011, 1, 1, 0, 60, 0, false},   {2011, 1, 1, 0, 0, 60, false},
+        {2011, 1, 1, -1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isCalendarTime(c.year, c.month, c.day, c.hour, c.minute, c.second), c.valid)
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
+    }
+}
+
 TEST(LocalTime, DayBoundsFollowTheLocalClockOnADaylightSavingDay) {
     ScopedEnv zone("TZ", "Europe/Berlin");
     const Date ordinary = composeLocal(2011, 5, 7, 15, 0);
@@ -46,6 +63,32 @@ TEST(LocalTime, InstantsBeforeTheEpochBreakDownCorrectly) {
     ScopedEnv zone("TZ", "UTC");
     const Date d = Date(Duration(-1));
     EXPECT_EQ(formatDate(d, "yyyy-MM-dd HH:mm:ss.SSS"), "1969-12-31 23:59:59.999");
+}
+
+TEST(LocalTime, NextLocalMidnightIsTheFirstInstantOfTheNextLocalDay) {
+    const struct {
+        const char* zone;
+        int from[5];  // local year, month, day, hour, minute
+        const char* expected;
+    } cases[] = {
+        {"Asia/Shanghai", {2011, 5, 7, 9, 30}, "2011-05-08 00:00:00"},
+        {"Asia/Shanghai", {2011, 5, 7, 0, 0}, "2011-05-08 00:00:00"},  // strictly after a midnight
+        {"Asia/Shanghai", {2011, 12, 31, 23, 59}, "2012-01-01 00:00:00"},
+        {"Asia/Shanghai", {2012, 2, 28, 12, 0}, "2012-02-29 00:00:00"},
+        {"Europe/Berlin", {2011, 3, 26, 22, 0}, "2011-03-27 00:00:00"},  // a 23-hour day follows
+        {"Europe/Berlin", {2011, 10, 30, 12, 0}, "2011-10-31 00:00:00"},
+        // Clocks went from 23:59:59 straight to 01:00 on 4 November 2018.
+        {"America/Sao_Paulo", {2018, 11, 3, 23, 30}, "2018-11-04 01:00:00"},
+        // Samoa skipped 30 December 2011 altogether.
+        {"Pacific/Apia", {2011, 12, 29, 20, 0}, "2011-12-31 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv zone("TZ", c.zone);
+        const Date from = composeLocal(c.from[0], c.from[1], c.from[2], c.from[3], c.from[4]);
+        const Date next = nextLocalMidnight(from);
+        EXPECT_EQ(formatDate(next, "yyyy-MM-dd HH:mm:ss"), c.expected) << c.zone;
+        EXPECT_GT(next, from) << c.zone;
+    }
 }
 
 TEST(LocalTime, MidnightNotifierPostsAtEveryLocalMidnight) {
