@@ -203,7 +203,7 @@ TraceFile::Sample TraceFile::checked(Sample sample, std::string_view timeText) {
     if (previousSeconds_) {
         const auto times = [&] { return " (" + std::string(timeText) + " after " + previousTimeText_ + ")"; };
         if (sample.seconds < *previousSeconds_) fail("time goes backwards" + times());
-        if (sample.seconds - *previousSeconds_ > kMaxGapSeconds) fail("time jumps ahead by more than a day" + times());
+        if (sample.seconds - *previousSeconds_ > kMaxGapSeconds) fail("time jumps ahead by more than an hour" + times());
     }
     previousSeconds_ = sample.seconds;
     previousTimeText_ = timeText;

@@ -25,8 +25,9 @@ namespace zv::platform {
 //   m/s² including gravity. Their ground-truth step total is the last row's.
 //
 // Limits, each refused naming the line: a line of more than kMaxLineLength bytes; a time
-// beyond ±kMaxSeconds; consecutive samples more than kMaxGapSeconds apart (a day). A gap
-// within the limit is legitimate: the device lay still, or the recording paused.
+// beyond ±kMaxSeconds; consecutive samples more than kMaxGapSeconds apart (an hour). A gap
+// within the limit is legitimate: the device lay still, or the recording paused; its ticks
+// all play, so the limit also bounds what a pause costs to replay (an hour: 72,000 ticks).
 class TraceFile {
 public:
     enum class Format { Csv, Oxford };
@@ -38,7 +39,7 @@ public:
 
     static constexpr std::size_t kMaxLineLength = 4096;
     static constexpr double kMaxSeconds = 1e10;  // about 317 years either side of zero
-    static constexpr double kMaxGapSeconds = 24 * 60 * 60;
+    static constexpr double kMaxGapSeconds = 60 * 60;
 
     // A regular file is read through once before it is handed out, so that a damaged line is
     // reported before anything plays and the ground truth is known from the start. A file

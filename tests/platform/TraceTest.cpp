@@ -110,9 +110,9 @@ TEST(TraceFile, RejectsBadInputNamingTheLine) {
         {header + std::string(4097, '\0'), "t.csv:2: line longer than 4096 bytes"},
         {header + "1e300,0,0,1\n", "t.csv:2: column 1 is out of range ('1e300')"},
         {header + "0,0,0,1\n-1e11,0,0,1\n", "t.csv:3: column 1 is out of range ('-1e11')"},
-        {header + "0,0,0,1\n86400.05,0,0,1\n", "t.csv:3: time jumps ahead by more than a day (86400.05 after 0)"},
+        {header + "0,0,0,1\n3600.05,0,0,1\n", "t.csv:3: time jumps ahead by more than an hour (3600.05 after 0)"},
         {oxfordRow + "9000000000000000000,0,0,9.8,0,0,0\n",
-         "t.csv:2: time jumps ahead by more than a day (9000000000000000000 after 1000000000)"},
+         "t.csv:2: time jumps ahead by more than an hour (9000000000000000000 after 1000000000)"},
         {"0,0,0,1\n", "t.csv:1: expected the header \"t_seconds,x,y,z\" or 7 Oxford step-counter columns"},
         {"", "t.csv: no samples"},
         {header + "\n\n", "t.csv: no samples"},
@@ -177,15 +177,15 @@ TEST(TraceSource, AnErrorFurtherOnEndsPlayingWhenPlayingReachesIt) {
     EXPECT_EQ(played, 99);  // the sample before the bad line is read ahead of its tick
 }
 
-TEST(TraceSource, TicksAcrossADayLongPauseRepeatTheReadingBeforeIt) {
-    TraceSource source(TraceFile::parse("t_seconds,x,y,z\n0,1,0,0\n86400,2,0,0\n", "t.csv"));
+TEST(TraceSource, TicksAcrossAnHourLongPauseRepeatTheReadingBeforeIt) {
+    TraceSource source(TraceFile::parse("t_seconds,x,y,z\n0,1,0,0\n3600,2,0,0\n", "t.csv"));
     long long ticks = 0;
     double sum = 0;
     while (auto reading = source.next()) {
         ++ticks;
         sum += reading->x;
     }
-    EXPECT_EQ(ticks, 24LL * 60 * 60 * 20 + 1);
+    EXPECT_EQ(ticks, 60LL * 60 * 20 + 1);
     EXPECT_EQ(sum, static_cast<double>(ticks) + 1);  // only the last tick meets the second sample
 }
 
