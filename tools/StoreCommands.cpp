@@ -7,7 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "Arguments.h"
 #include "Hex.h"
 #include "JsonWriter.h"
 #include "RecordOutput.h"
@@ -28,11 +27,8 @@ void recordObject(JsonWriter& w, Date caseDate, long long steps, long long calor
     w.key("calories_0_1kcal").value(calories).key("distance_dm").value(distance).endObject();
 }
 
-}  // namespace
-
-int recordsCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {"data", "day"}, {"json"});
-    if (!a.positionals().empty()) throw UsageError("usage: zelvan records [--day YYYY-MM-DD] [--data DIR] [--json]");
+int records(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("records takes no operand");
     const Date now = platform::RunLoop::currentTime();
     Date day = platform::startOfLocalDay(now);
     if (auto text = a.text("day")) day = parseDayOption("day", *text);
@@ -72,12 +68,10 @@ int recordsCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int exportCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {"data", "format", "from", "to"}, {});
+int exportRecords(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("export takes no operand");
     const std::string format = a.text("format").value_or("csv");
-    if (!a.positionals().empty() || (format != "csv" && format != "json")) {
-        throw UsageError("usage: zelvan export --format csv|json [--from YYYY-MM-DD --to YYYY-MM-DD] [--data DIR]");
-    }
+    if (format != "csv" && format != "json") throw UsageError("--format: csv or json, not \"" + format + "\"");
     const Date from = a.text("from") ? parseDayOption("from", *a.text("from")) : Date::min();
     // The last millisecond of the --to day: the next day's start, found 36 hours on so that
     // a daylight-saving day of 23 or 25 hours lands there too, less one millisecond.
@@ -107,9 +101,8 @@ int exportCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int payloadCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {"data", "since"}, {"json"});
-    if (!a.positionals().empty()) throw UsageError("usage: zelvan payload [--since \"YYYY-MM-DD HH:MM:SS\"] [--data DIR] [--json]");
+int payload(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("payload takes no operand");
     std::optional<Date> since;
     if (auto text = a.text("since")) since = parseDateTimeOption("since", *text);
     StoreSession session(a.text("data"));
@@ -136,9 +129,8 @@ int payloadCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int decodeCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {}, {"json"});
-    if (a.positionals().size() != 1) throw UsageError("usage: zelvan decode HEX|FILE [--json]");
+int decode(const Arguments& a) {
+    if (a.positionals().size() != 1) throw UsageError("expected one HEX|FILE");
     const std::string& input = a.positionals()[0];
     std::vector<std::uint8_t> bytes;
     std::error_code ec;
@@ -169,6 +161,34 @@ int decodeCommand(const std::vector<std::string>& args) {
         std::printf("%-23s %7d %17d %12d\n", caseDateText(r.caseDate).c_str(), r.steps, r.calorie, r.distance);
     }
     return 0;
+}
+
+const Option kJson{"json", "", "print JSON"};
+
+}  // namespace
+
+std::vector<Command> storeCommands() {
+    return {
+        {{"records"}, "", "Lists a day's records with the day's sums and the week's sums before that day.",
+         "The week starts on Monday.",
+         {{"day", "YYYY-MM-DD", "the local day (default today)"}, kDataOption, kJson}, records},
+        {{"export"}, "", "Writes every record in the range, oldest first, one per line.",
+         "The CSV header is caseDate,steps,calories_0_1kcal,distance_dm.",
+         {{"format", "csv|json", "the output format (default csv)"},
+          {"from", "YYYY-MM-DD", "the first local day (default: the oldest record)"},
+          {"to", "YYYY-MM-DD", "the last local day (default: the newest record)"},
+          kDataOption},
+         exportRecords},
+        {{"payload"}, "", "Prints, as hex, the upload payload of the records since a time.",
+         "The payload dates records to the minute, and records after the first of a run 600 s apart.",
+         {{"since", "\"YYYY-MM-DD HH:MM:SS\"", "local time to start from (default: the profile's last upload)"},
+          kDataOption, kJson},
+         payload},
+        {{"decode"}, "HEX|FILE", "Turns an upload payload back into records.",
+         "HEX is the payload as hex digits; FILE holds the hex or the raw bytes. A malformed payload\n"
+         "is an error (exit code 2).",
+         {{"json", "", "print a JSON array"}}, decode},
+    };
 }
 
 }  // namespace zv::tool

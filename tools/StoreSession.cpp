@@ -36,14 +36,19 @@ StoreSession::~StoreSession() {
     platform::Paths::setDocumentsDirectory(std::nullopt);
 }
 
-void StoreSession::ensureProfile() {
-    if (account_->profileMO()) return;
+data::ZVProfile StoreSession::profile() const {
     data::ZVProfile profile = account_->profile();
+    if (profileStored()) return profile;
     const MeterProfile defaults;
     profile.weightP = defaults.weightKg;
     profile.walkLengthP = defaults.walkLengthCm;
     profile.runLengthP = defaults.runLengthCm;
-    account_->saveProfile(profile);
+    profile.mode = defaults.mode;
+    return profile;
+}
+
+void StoreSession::ensureProfile() {
+    if (!profileStored()) account_->saveProfile(profile());
 }
 
 }  // namespace zv::tool

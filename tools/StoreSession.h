@@ -4,10 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "Arguments.h"
 #include "data/ZVAccount.h"
 #include "data/ZVDataModel.h"
+#include "data/ZVProfile.h"
 
 namespace zv::tool {
+
+// The option of every command that works on a store.
+inline const Option kDataOption{"data", "DIR", "the data directory (default $XDG_DATA_HOME/zelvan-fitness)"};
 
 // The store of a data directory opened as the app opens it at start: the shared store
 // and the current account loaded from it. Closing releases both, as a process ending would.
@@ -22,7 +27,11 @@ public:
     data::ZVDataModel& store() { return *store_; }
     data::ZVAccount& account() { return *account_; }
     const std::string& directory() const { return directory_; }
-    // Stores a default profile when the store has none, so that records have an owner.
+    bool profileStored() const { return account_->profileMO() != nullptr; }
+    // The stored profile, or else the one ensureProfile would store: the meters' default
+    // body values, so that what is shown is what tracking will use.
+    data::ZVProfile profile() const;
+    // Stores the default profile when the store has none, so that records have an owner.
     void ensureProfile();
 
 private:
