@@ -5,7 +5,7 @@
 #include <string>
 
 #include "GaitOptions.h"
-#include "JsonWriter.h"
+#include "Json.h"
 #include "MotionRun.h"
 #include "UsageError.h"
 #include "platform/IioAccelerometer.h"
@@ -43,22 +43,15 @@ std::vector<Option> withBodyAndJson(std::vector<Option> options) {
 
 void print(const MotionResult& r, std::optional<long long> groundTruth, bool json) {
     if (json) {
-        JsonWriter w;
-        w.beginObject();
-        w.key("samples").value(r.samples).key("seconds").value(r.seconds);
-        w.key("steps").value(r.steps).key("distance_dm").value(r.distance);
-        w.key("calories_0_1kcal").value(r.calories).key("flips").value(r.flips);
-        if (groundTruth) w.key("ground_truth_steps").value(*groundTruth);
-        w.key("slots").beginArray();
+        Json out{{"samples", r.samples}, {"seconds", r.seconds},           {"steps", r.steps},
+                 {"distance_dm", r.distance}, {"calories_0_1kcal", r.calories}, {"flips", r.flips}};
+        if (groundTruth) out["ground_truth_steps"] = *groundTruth;
+        Json& slots = out["slots"] = Json::array();
         for (const SlotCounters& s : r.slots) {
-            w.beginObject();
-            w.key("start_s").value(s.startSeconds).key("end_s").value(s.endSeconds);
-            w.key("steps").value(s.steps).key("distance_dm").value(s.distance);
-            w.key("calories_0_1kcal").value(s.calories).key("flips").value(s.flips);
-            w.endObject();
+            slots.push_back({{"start_s", s.startSeconds}, {"end_s", s.endSeconds},           {"steps", s.steps},
+                             {"distance_dm", s.distance}, {"calories_0_1kcal", s.calories}, {"flips", s.flips}});
         }
-        w.endArray().endObject();
-        std::printf("%s\n", w.str().c_str());
+        std::printf("%s\n", jsonText(out).c_str());
         return;
     }
     std::printf("samples            %lld (%.2f s)\n", r.samples, r.seconds);

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "JsonWriter.h"
+#include "Json.h"
 #include "MotionRun.h"
 #include "StoreSession.h"
 #include "UsageError.h"
@@ -75,21 +75,18 @@ Assignment parseAssignment(const std::string& text) {
 void show(const data::ZVProfile& profile, bool stored, bool json) {
     const auto values = profile.properties_aps();
     if (json) {
-        JsonWriter w;
-        w.beginObject().key("stored").value(stored);
+        Json out{{"stored", stored}};
         for (const Field& f : kFields) {
-            w.key(f.name);
             const data::Value& v = values.at(f.name);
             if (f.kind == Kind::Number) {
-                w.value(static_cast<long long>(v.toInt()));
+                out[f.name] = v.toInt();
             } else {
-                w.value(v.toText());
+                out[f.name] = v.toText();
             }
         }
-        w.key("dayGoalP").value(static_cast<long long>(profile.dayGoalP()));
-        w.key("sport_upload_date").value(platform::formatDate(profile.sport_upload_date, "yyyy-MM-dd HH:mm:ss"));
-        w.endObject();
-        std::printf("%s\n", w.str().c_str());
+        out["dayGoalP"] = profile.dayGoalP();
+        out["sport_upload_date"] = platform::formatDate(profile.sport_upload_date, "yyyy-MM-dd HH:mm:ss");
+        std::printf("%s\n", jsonText(out).c_str());
         return;
     }
     if (!stored) std::printf("(no profile stored yet: these defaults are what tracking will use and store)\n");

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "Hex.h"
-#include "JsonWriter.h"
+#include "Json.h"
 #include "RecordOutput.h"
 #include "StoreSession.h"
 #include "UsageError.h"
@@ -22,10 +22,6 @@ namespace {
 
 using platform::Date;
 
-void recordObject(JsonWriter& w, Date caseDate, long long steps, long long calories, long long distance) {
-    w.beginObject().key("caseDate").value(caseDateText(caseDate)).key("steps").value(steps);
-    w.key("calories_0_1kcal").value(calories).key("distance_dm").value(distance).endObject();
-}
 
 int records(const Arguments& a) {
     if (!a.positionals().empty()) throw UsageError("records takes no operand");
@@ -43,16 +39,20 @@ int records(const Arguments& a) {
 
     const std::string dayText = platform::formatDate(day, "yyyy-MM-dd");
     if (a.flag("json")) {
-        JsonWriter w;
-        w.beginObject().key("day").value(dayText);
-        w.key("day_sums").beginObject().key("steps").value(account.currentDayStepCount);
-        w.key("calories_0_1kcal").value(account.currentDayCalorie).key("distance_dm").value(account.currentDayDistance);
-        w.endObject().key("week_sums").beginObject().key("steps").value(account.currentWeekStepCount);
-        w.key("calories_0_1kcal").value(account.currentWeekCalorie).key("distance_dm").value(account.currentWeekDistance);
-        w.endObject().key("records").beginArray();
-        for (const auto& r : records) recordObject(w, r.caseDate, r.aMinsStepsCounts, r.aMinsCalorie, r.aMinsDistance);
-        w.endArray().endObject();
-        std::printf("%s\n", w.str().c_str());
+        Json out{{"day", dayText},
+                 {"day_sums",
+                  {{"steps", account.currentDayStepCount},
+                   {"calories_0_1kcal", account.currentDayCalorie},
+                   {"distance_dm", account.currentDayDistance}}},
+                 {"week_sums",
+                  {{"steps", account.currentWeekStepCount},
+                   {"calories_0_1kcal", account.currentWeekCalorie},
+                   {"distance_dm", account.currentWeekDistance}}}};
+        Json& list = out["records"] = Json::array();
+        for (const auto& r : records) {
+            list.push_back(recordJson(r.caseDate, r.aMinsStepsCounts, r.aMinsCalorie, r.aMinsDistance));
+        }
+        std::printf("%s\n", jsonText(out).c_str());
         return 0;
     }
     std::printf("day %s\n", dayText.c_str());
@@ -92,10 +92,9 @@ int exportRecords(const Arguments& a) {
     }
     std::printf("[");
     for (std::size_t i = 0; i < records.size(); ++i) {
-        JsonWriter w;
-        recordObject(w, records[i].caseDate, records[i].aMinsStepsCounts, records[i].aMinsCalorie,
-                     records[i].aMinsDistance);
-        std::printf("%s\n%s", i ? "," : "", w.str().c_str());
+        const Json record = recordJson(records[i].caseDate, records[i].aMinsStepsCounts, records[i].aMinsCalorie,
+                                       records[i].aMinsDistance);
+        std::printf("%s\n%s", i ? "," : "", jsonText(record).c_str());
     }
     std::printf("\n]\n");
     return 0;
@@ -111,16 +110,10 @@ int payload(const Arguments& a) {
     const auto bytes = motion::ZVBusinessFuction::assembleUploadData(session.store(), from, to);
     const std::size_t count = motion::ZVBusinessFuction::recordsInRange(session.store(), from, to).size();
     if (a.flag("json")) {
-        JsonWriter w;
-        w.beginObject().key("since").value(caseDateText(from)).key("records").value(static_cast<long long>(count));
-        w.key("hex");
-        if (bytes) {
-            w.value(toHex(*bytes));
-        } else {
-            w.null();
-        }
-        w.endObject();
-        std::printf("%s\n", w.str().c_str());
+        const Json out{{"since", caseDateText(from)},
+                       {"records", count},
+                       {"hex", bytes ? Json(toHex(*bytes)) : Json(nullptr)}};
+        std::printf("%s\n", jsonText(out).c_str());
     } else if (bytes) {
         std::printf("%s\n", toHex(*bytes).c_str());
     } else {
@@ -149,11 +142,9 @@ int decode(const Arguments& a) {
     const auto decoded = payload::ActivityPayload::decode(bytes);
     if (!decoded.ok()) throw UsageError("malformed payload: " + decoded.error);
     if (a.flag("json")) {
-        JsonWriter w;
-        w.beginArray();
-        for (const auto& r : decoded.records) recordObject(w, r.caseDate, r.steps, r.calorie, r.distance);
-        w.endArray();
-        std::printf("%s\n", w.str().c_str());
+        Json out = Json::array();
+        for (const auto& r : decoded.records) out.push_back(recordJson(r.caseDate, r.steps, r.calorie, r.distance));
+        std::printf("%s\n", jsonText(out).c_str());
         return 0;
     }
     std::printf("%-23s %7s %17s %12s\n", "caseDate", "steps", "calories_0_1kcal", "distance_dm");

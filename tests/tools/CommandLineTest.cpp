@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ToolRun.h"
 
@@ -88,7 +89,7 @@ TEST_F(CommandLine, HelpStatesDefaultsAndTheProfileKeysWithTheirRanges) {
 TEST_F(CommandLine, MinutesCadenceAndFormatAreOptional) {
     const auto simulate = zelvan({"simulate", "--json"});
     EXPECT_EQ(simulate.exitCode, 0);
-    EXPECT_NE(simulate.out.find("\"seconds\":600"), std::string::npos) << simulate.out;
+    EXPECT_EQ(nlohmann::json::parse(simulate.out)["seconds"], 600.0);
 
     const auto track = zelvan({"track", "simulate", "--start", "2026-03-04 10:00:00", data()});
     EXPECT_EQ(track.exitCode, 0) << track.err;
@@ -122,6 +123,18 @@ TEST_F(CommandLine, RefusedProfileSetStoresNothing) {
     ASSERT_EQ(zelvan({"profile", "set", "weightP=80", data()}).exitCode, 0);
     EXPECT_EQ(zelvan({"profile", "set", "weightP=81", "mode=2", data()}).exitCode, 2);
     EXPECT_NE(zelvan({"profile", "show", "--json", data()}).out.find("\"weightP\":80,"), std::string::npos);
+}
+
+TEST_F(CommandLine, JsonStaysValidForAnyStoredText) {
+    // A control character, a lone continuation byte and a truncated two-byte sequence.
+    const std::string nickname = "a\x01\"b\x80" "c\xc3";
+    const auto set = zelvan({"profile", "set", "nickNameP=" + nickname, "--json", data()});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    for (const auto& out : {set.out, zelvan({"profile", "show", "--json", data()}).out}) {
+        const auto parsed = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << out;
+        EXPECT_EQ(parsed["nickNameP"], "a\x01\"b\uFFFDc\uFFFD");
+    }
 }
 
 }  // namespace
