@@ -1,10 +1,12 @@
-// A year of ten-minute records (52,560) for one profile:
-//   1. inserted as the tracker stores them, one commit per record;
+// Stores of one and of five years of ten-minute records (one per slot, 52,560 a year) for
+// one profile:
+//   1. inserting as the tracker stores them, one commit per record;
 //   2. start-up as the app does it, in a fresh process each time: open the store, then the
 //      account's fetchProfile with its day and week sums and caches; time and peak memory;
 //      against the same start-up on an empty store as the baseline;
-//   3. the upload payload of the last week.
-// Usage: store_bench [RECORDS]      (the child mode "startup DIR" is internal)
+//   3. the history charts' reads after start-up: the seven-day series and today's records;
+//   4. the upload payload of the last week.
+// Usage: store_bench [YEARS...]      (default: 1 5; the child mode "startup DIR" is internal)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,7 +88,19 @@ Startup medianStartup(const char* self, const std::string& directory, int runs) 
     return all[all.size() / 2];
 }
 
-void populate(const std::string& directory, int records) {
+constexpr int kSlotsPerDay = 144;
+constexpr int kSlotsPerYear = 365 * kSlotsPerDay;
+
+data::ADByMins slotRecord(int i) {
+    data::ADByMins record;
+    record.aMinsStepsCounts = 600 + i % 400;
+    record.aMinsCalorie = 150 + i % 50;
+    record.aMinsDistance = 4200 + i % 300;
+    return record;
+}
+
+// The tracker's way: every record its own commit.
+void insertOneByOne(const std::string& directory, int records) {
     platform::ManualRunLoop loop(kNow - std::chrono::minutes(10) * records);
     platform::ScopedMainRunLoop installed(loop);
     data::ZVDataModel store(directory, "Zelvan_Fitness.sqlite", "SQLite");
@@ -97,16 +111,58 @@ void populate(const std::string& directory, int records) {
     const auto start = Clock::now();
     for (int i = 0; i < records; ++i) {
         loop.advanceBy(std::chrono::minutes(10));
-        data::ADByMins record;
-        record.aMinsStepsCounts = 600 + i % 400;
-        record.aMinsCalorie = 150 + i % 50;
-        record.aMinsDistance = 4200 + i % 300;
-        account.saveAdByMins(record);
+        account.saveAdByMins(slotRecord(i));
         store.saveContext();
     }
     const double ms = msSince(start);
     std::printf("insert   %d records, one commit each: %.0f ms, %.1f µs per record\n", records, ms,
                 ms * 1000.0 / records);
+}
+
+// Years of history written a day per commit, up to now.
+void populate(const std::string& directory, int records) {
+    platform::ManualRunLoop loop(kNow);
+    platform::ScopedMainRunLoop installed(loop);
+    data::ZVDataModel store(directory, "Zelvan_Fitness.sqlite", "SQLite");
+    data::ZVAccount account(store);
+    data::ZVProfile profile;
+    profile.email = "bench@example.com";
+    account.saveProfile(profile);
+    for (int i = 0; i < records; ++i) {
+        data::ManagedObject* object = store.createManagedObjectByName("ADByMins");
+        object->setProfile(account.profileMO());
+        object->setValue("caseDate", kNow - std::chrono::minutes(10) * (records - i));
+        const data::ADByMins record = slotRecord(i);
+        object->setValue("aMinsStepsCounts", record.aMinsStepsCounts);
+        object->setValue("aMinsCalorie", record.aMinsCalorie);
+        object->setValue("aMinsDistance", record.aMinsDistance);
+        if (i % kSlotsPerDay == 0) store.saveContext();
+    }
+    store.saveContext();
+}
+
+// The charts' reads in a started process: median over repeated calls.
+void chartReads(const std::string& directory) {
+    platform::ManualRunLoop loop(kNow);
+    platform::ScopedMainRunLoop installed(loop);
+    data::ZVDataModel store(directory, "Zelvan_Fitness.sqlite", "SQLite");
+    data::ZVAccount account(store);
+    account.fetchProfile();
+    std::vector<double> week, today;
+    double steps = 0;
+    for (int i = 0; i < 21; ++i) {
+        auto start = Clock::now();
+        const auto days = account.filterLastAdminsByDay(7);
+        week.push_back(msSince(start));
+        steps = days->back().stepsCounts;
+        start = Clock::now();
+        account.filterCurrentAdmins();
+        today.push_back(msSince(start));
+    }
+    std::sort(week.begin(), week.end());
+    std::sort(today.begin(), today.end());
+    std::printf("charts   seven-day series %.3f ms, today's records %.3f ms (medians of 21; today %.0f steps)\n",
+                week[10], today[10], steps);
 }
 
 void assembleWeek(const std::string& directory) {
@@ -129,19 +185,29 @@ void assembleWeek(const std::string& directory) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "startup") return startup(argv[2]);
-    const int records = argc > 1 ? std::atoi(argv[1]) : 52'560;
+    std::vector<int> years;
+    for (int i = 1; i < argc; ++i) years.push_back(std::atoi(argv[i]));
+    if (years.empty()) years = {1, 5};
     const auto root = std::filesystem::temp_directory_path() / ("zv-store-bench-" + std::to_string(getpid()));
-    const std::string empty = (root / "empty").string(), year = (root / "year").string();
+    const std::string empty = (root / "empty").string(), oneByOne = (root / "one-by-one").string();
     std::filesystem::create_directories(empty);
-    std::filesystem::create_directories(year);
+    std::filesystem::create_directories(oneByOne);
 
-    populate(year, records);
+    insertOneByOne(oneByOne, 10 * kSlotsPerDay);
     const Startup base = medianStartup(argv[0], empty, 5);
-    const Startup full = medianStartup(argv[0], year, 5);
     std::printf("startup  empty store: %.1f ms, peak %.1f MB (baseline)\n", base.ms, base.peakKb / 1024.0);
-    std::printf("startup  %d records: %.1f ms, peak %.1f MB; %.1f× the baseline's time (median of 5 processes)\n",
-                records, full.ms, full.peakKb / 1024.0, full.ms / base.ms);
-    assembleWeek(year);
-    std::filesystem::remove_all(root);
+    for (int n : years) {
+        const std::string directory = (root / ("years-" + std::to_string(n))).string();
+        std::filesystem::create_directories(directory);
+        const int records = n * kSlotsPerYear;
+        populate(directory, records);
+        const Startup full = medianStartup(argv[0], directory, 5);
+        std::printf("startup  %d year(s), %d records: %.1f ms, peak %.1f MB; %.1f× the baseline's time "
+                    "(median of 5 processes)\n",
+                    n, records, full.ms, full.peakKb / 1024.0, full.ms / base.ms);
+        chartReads(directory);
+        assembleWeek(directory);
+    }
+    if (!std::getenv("ZV_KEEP")) std::filesystem::remove_all(root); else std::printf("%s\n", root.c_str());
     return 0;
 }

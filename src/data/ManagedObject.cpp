@@ -15,6 +15,10 @@ ManagedObject::ManagedObject(const EntityDescription& entity, ManagedObjectConte
       values_(std::move(values)),
       sets_(entity.toMany.size()),
       state_(state) {
+    // A new object has nothing in the store that its sets could miss.
+    if (state == State::Inserted) {
+        for (Set& set : sets_) set.loaded = true;
+    }
     values_.resize(entity.attributes.size());
     for (std::size_t i = 0; i < values_.size(); ++i) {
         values_[i] = coerceToAttribute(values_[i], entity.attributes[i].type);
@@ -52,7 +56,8 @@ void ManagedObject::setProfile(ManagedObject* profile) {
 const std::vector<ManagedObject*>& ManagedObject::toMany(std::string_view name) const {
     const auto index = entity_->toManyIndex(name);
     if (!index) throw std::invalid_argument(entity_->name + " has no relationship " + std::string(name));
-    return sets_[*index];
+    if (!sets_[*index].loaded) context_->loadSet(*entity_, primaryKey_, *index);
+    return sets_[*index].members;
 }
 
 std::string ManagedObject::description() const {
@@ -67,13 +72,16 @@ std::string ManagedObject::description() const {
 
 void ManagedObject::link(ManagedObject* profile) {
     profile_ = profile;
-    if (profile_) profile_->sets_[*entity_->profileSet].push_back(this);
+    if (!profile_) return;
+    // A set not read yet will find this object when it is.
+    Set& set = profile_->sets_[*entity_->profileSet];
+    if (set.loaded) set.members.push_back(this);
 }
 
 void ManagedObject::unlink() {
     if (!profile_) return;
-    auto& set = profile_->sets_[*entity_->profileSet];
-    set.erase(std::find(set.begin(), set.end(), this));
+    auto& members = profile_->sets_[*entity_->profileSet].members;
+    if (const auto found = std::find(members.begin(), members.end(), this); found != members.end()) members.erase(found);
     profile_ = nullptr;
 }
 

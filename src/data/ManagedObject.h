@@ -36,7 +36,9 @@ public:
     // The to-one `profile`; setting it also moves the object between the profiles' sets.
     ManagedObject* profile() const { return profile_; }
     void setProfile(ManagedObject* profile);
-    // A to-many set of a profile by relationship name ("adbymins", "messages", ...).
+    // A to-many set of a profile by relationship name ("adbymins", "messages", ...). A
+    // stored profile's sets are read from the store on first use: years of activity
+    // records need not be in memory for a start-up that reads only this week's.
     const std::vector<ManagedObject*>& toMany(std::string_view name) const;
 
     // "<Entity pk> {name = value; ...}" for logs.
@@ -44,6 +46,11 @@ public:
 
 private:
     friend class ManagedObjectContext;
+
+    struct Set {
+        bool loaded = false;
+        std::vector<ManagedObject*> members;
+    };
 
     void link(ManagedObject* profile);
     void unlink();
@@ -53,7 +60,8 @@ private:
     std::int64_t primaryKey_;
     std::vector<Value> values_;
     ManagedObject* profile_ = nullptr;
-    std::vector<std::vector<ManagedObject*>> sets_;
+    // Filled by the context when first read.
+    mutable std::vector<Set> sets_;
     State state_;
 };
 

@@ -1,17 +1,19 @@
 #include "data/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
 
 namespace zv::data {
 namespace {
 
 using State = ManagedObject::State;
+constexpr auto quoted = &SqliteDatabase::quoted;
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
-std::vector<std::string> columnsOf(const EntityDescription& entity) {
-    std::vector<std::string> columns{quoted("pk")};
-    if (entity.hasProfile()) columns.push_back(quoted(std::string(EntityModel::kProfileRelationship)));
+// Every column but the key, in the order of the object's values.
+std::vector<std::string> valueColumnsOf(const EntityDescription& entity) {
+    std::vector<std::string> columns;
+    if (entity.hasProfile()) columns.push_back(quoted(EntityModel::kProfileRelationship));
     for (const auto& attribute : entity.attributes) columns.push_back(quoted(attribute.name));
     return columns;
 }
@@ -28,28 +30,25 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 }  // namespace
 
 ManagedObjectContext::ManagedObjectContext(const EntityModel& model, SqliteDatabase* database)
-    : model_(model), database_(database), objects_(model.entities().size()), nextKey_(model.entities().size(), 1) {
+    : model_(model), database_(database), objects_(model.entities().size()) {
     for (const auto& entity : model.entities()) {
-        const auto columns = columnsOf(entity);
+        const auto columns = valueColumnsOf(entity);
         const std::string table = quoted(entity.name);
         std::vector<std::string> placeholders(columns.size(), "?");
         std::vector<std::string> assignments;
-        for (std::size_t i = 1; i < columns.size(); ++i) assignments.push_back(columns[i] + " = ?");
+        for (const auto& column : columns) assignments.push_back(column + " = ?");
         sql_.push_back({
-            .select = "SELECT " + joined(columns, ", ") + " FROM " + table,
+            .select = "SELECT \"pk\", " + joined(columns, ", ") + " FROM " + table,
             .insert = "INSERT INTO " + table + " (" + joined(columns, ", ") + ") VALUES (" +
                       joined(placeholders, ", ") + ")",
             .update = "UPDATE " + table + " SET " + joined(assignments, ", ") + " WHERE \"pk\" = ?",
             .remove = "DELETE FROM " + table + " WHERE \"pk\" = ?",
         });
-        if (database_) {
-            nextKey_[entity.index] = database_->queryInt("SELECT IFNULL(MAX(\"pk\"), 0) FROM " + table) + 1;
-        }
     }
 }
 
 ManagedObject& ManagedObjectContext::insertNewObject(const EntityDescription& entity) {
-    const std::int64_t key = nextKey_[entity.index]++;
+    const std::int64_t key = nextTemporaryKey_--;
     auto object = std::make_unique<ManagedObject>(entity, *this, key, std::vector<Value>{}, State::Inserted);
     ManagedObject& inserted = *object;
     objects_[entity.index].emplace(key, std::move(object));
@@ -59,12 +58,14 @@ ManagedObject& ManagedObjectContext::insertNewObject(const EntityDescription& en
 
 void ManagedObjectContext::deleteObject(ManagedObject& object) {
     if (object.state_ == State::Deleted) return;
-    for (auto& set : object.sets_) {
-        for (ManagedObject* member : set) {
+    for (std::size_t i = 0; i < object.sets_.size(); ++i) {
+        // Every member must let go of the profile, also those not read yet.
+        if (!object.sets_[i].loaded) loadSet(object.entity(), object.primaryKey(), i);
+        for (ManagedObject* member : object.sets_[i].members) {
             member->profile_ = nullptr;
             objectDidChange(*member);
         }
-        set.clear();
+        object.sets_[i].members.clear();
     }
     object.unlink();
     if (object.state_ == State::Clean) changed_.push_back(&object);
@@ -80,18 +81,18 @@ void ManagedObjectContext::objectDidChange(ManagedObject& object) {
 void ManagedObjectContext::save() {
     if (changed_.empty()) return;
     if (!database_) throw SqliteDatabase::Error("the store is not open", SQLITE_CANTOPEN);
-    database_->execute("BEGIN IMMEDIATE");
-    try {
-        for (ManagedObject* object : changed_) write(*object);
-        database_->execute("COMMIT");
-    } catch (const SqliteDatabase::Error&) {
-        try {
-            database_->execute("ROLLBACK");
-        } catch (const SqliteDatabase::Error&) {
-            // The failed statement may already have ended the transaction.
-        }
-        throw;
+    // New profiles first: rows inserted with them point at the key they get.
+    std::vector<ManagedObject*> order = changed_;
+    std::stable_partition(order.begin(), order.end(), [this](const ManagedObject* object) {
+        return object->state_ == State::Inserted && &object->entity() == &model_.profileEntity();
+    });
+    AssignedKeys assigned;
+    {
+        SqliteDatabase::Transaction transaction(*database_);
+        for (ManagedObject* object : order) write(*object, assigned);
+        transaction.commit();
     }
+    for (const auto& [object, key] : assigned) rekey(const_cast<ManagedObject&>(*object), key);
     for (ManagedObject* object : changed_) {
         if (object->state_ == State::Deleted) {
             objects_[object->entity().index].erase(object->primaryKey());
@@ -102,39 +103,59 @@ void ManagedObjectContext::save() {
     changed_.clear();
 }
 
-void ManagedObjectContext::write(ManagedObject& object) {
+void ManagedObjectContext::write(ManagedObject& object, AssignedKeys& assigned) {
+    // An object deleted before it was ever written has no row.
+    if (object.state_ == State::Deleted && object.primaryKey() < 0) return;
     const EntityDescription& entity = object.entity();
     const EntitySql& sql = sql_[entity.index];
     const std::string& text =
         object.state_ == State::Inserted ? sql.insert : object.state_ == State::Updated ? sql.update : sql.remove;
     SqliteDatabase::Statement statement = database_->prepare(text);
     int index = 1;
-    if (object.state_ == State::Inserted) statement.bind(index++, object.primaryKey());
     if (object.state_ != State::Deleted) {
         if (entity.hasProfile()) {
-            statement.bind(index++, object.profile_ ? Value(object.profile_->primaryKey()) : Value());
+            Value profileKey;
+            if (const ManagedObject* profile = object.profile_) {
+                const auto found = assigned.find(profile);
+                profileKey = found == assigned.end() ? profile->primaryKey() : found->second;
+            }
+            statement.bind(index++, profileKey);
         }
         for (const Value& value : object.values_) statement.bind(index++, value);
     }
     if (object.state_ != State::Inserted) statement.bind(index++, object.primaryKey());
     statement.run();
+    if (object.state_ == State::Inserted) assigned.emplace(&object, database_->lastInsertRowid());
+}
+
+void ManagedObjectContext::rekey(ManagedObject& object, std::int64_t primaryKey) {
+    Registry& registry = objects_[object.entity().index];
+    auto node = registry.extract(object.primaryKey());
+    node.key() = primaryKey;
+    registry.insert(std::move(node));
+    object.primaryKey_ = primaryKey;
 }
 
 std::vector<ManagedObject*> ManagedObjectContext::fetch(const EntityDescription& entity,
-                                                        const Predicate* predicate) {
+                                                        const Predicate* predicate, const ManagedObject* owner) {
+    if (owner && !entity.hasProfile()) throw std::invalid_argument(entity.name + " has no relationship profile");
     std::vector<ManagedObject*> result;
     if (database_) {
-        std::string where;
+        std::vector<std::string> conditions;
         std::vector<Value> arguments;
+        if (owner) {
+            conditions.push_back("\"profile\" = ?");
+            arguments.emplace_back(owner->primaryKey());
+        }
         if (predicate) {
             auto sql = predicate->sql(entity);
-            where = " WHERE " + sql.text;
-            arguments = std::move(sql.arguments);
+            conditions.push_back("(" + sql.text + ")");
+            arguments.insert(arguments.end(), sql.arguments.begin(), sql.arguments.end());
         }
+        const std::string where = conditions.empty() ? std::string() : " WHERE " + joined(conditions, " AND ");
         auto rows = queryRows(entity, where, arguments);
         if (entity.hasProfile()) {
-            // A record is loaded together with its whole profile, so that the profile's
-            // sets are always complete.
+            // A record is linked to its profile as it is loaded.
             std::vector<std::int64_t> profileKeys;
             for (const Row& row : rows) {
                 if (!row.profileKey || registered(entity, row.primaryKey) ||
@@ -156,7 +177,7 @@ std::vector<ManagedObject*> ManagedObjectContext::fetch(const EntityDescription&
         predicate->sql(entity);  // the same checks of the attribute names as with a store
     }
     for (ManagedObject* object : changed_) {
-        if (&object->entity() == &entity && object->state_ != State::Deleted &&
+        if (&object->entity() == &entity && object->state_ != State::Deleted && (!owner || object->profile_ == owner) &&
             (!predicate || predicate->evaluate(*object))) {
             result.push_back(object);
         }
@@ -198,7 +219,6 @@ ManagedObject& ManagedObjectContext::materialize(const EntityDescription& entity
         ManagedObject* profile = registered(model_.profileEntity(), *row.profileKey);
         if (profile && profile->state_ != State::Deleted) loaded.link(profile);
     }
-    if (&entity == &model_.profileEntity()) loadSets(loaded);
     return loaded;
 }
 
@@ -210,15 +230,29 @@ void ManagedObjectContext::loadProfiles(const std::vector<std::int64_t>& profile
     }
 }
 
-void ManagedObjectContext::loadSets(ManagedObject& profile) {
-    const auto& relationships = profile.entity().toMany;
-    for (std::size_t set = 0; set < relationships.size(); ++set) {
-        const EntityDescription& destination = *model_.entity(relationships[set].destination);
-        auto rows = queryRows(destination, " WHERE \"profile\" = ?", {Value(profile.primaryKey())});
-        objects_[destination.index].reserve(objects_[destination.index].size() + rows.size());
-        profile.sets_[set].reserve(rows.size());
-        for (Row& row : rows) materialize(destination, row);
+void ManagedObjectContext::loadSet(const EntityDescription& profileEntity, std::int64_t profileKey, std::size_t set) {
+    ManagedObject& profile = *registered(profileEntity, profileKey);
+    const EntityDescription& destination = *model_.entity(profileEntity.toMany[set].destination);
+    std::vector<ManagedObject*> members;
+    std::unordered_set<const ManagedObject*> seen;
+    // The stored rows as this context sees them: an object moved to another profile or
+    // deleted here is no member, whatever the file still says.
+    auto rows = queryRows(destination, " WHERE \"profile\" = ?", {Value(profileKey)});
+    objects_[destination.index].reserve(objects_[destination.index].size() + rows.size());
+    members.reserve(rows.size());
+    for (Row& row : rows) {
+        ManagedObject& object = materialize(destination, row);
+        if (object.profile_ == &profile && object.state_ != State::Deleted && seen.insert(&object).second) {
+            members.push_back(&object);
+        }
     }
+    for (ManagedObject* object : changed_) {
+        if (&object->entity() == &destination && object->profile_ == &profile && object->state_ != State::Deleted &&
+            seen.insert(object).second) {
+            members.push_back(object);
+        }
+    }
+    profile.sets_[set] = {.loaded = true, .members = std::move(members)};
 }
 
 }  // namespace zv::data

@@ -16,6 +16,9 @@ namespace zv::data {
 
 // The working set of stored objects: owns every object it has loaded or inserted (one
 // object per stored row), collects changes until save() writes them in one transaction.
+// SQLite gives new rows their keys when they are written, so other connections (another
+// process on the same file) can insert at the same time; until then a new object has a
+// temporary negative key.
 class ManagedObjectContext {
 public:
     // Without a database the context still works in memory, but every save fails.
@@ -34,8 +37,10 @@ public:
     void save();
 
     // The entity's stored objects that match, as the context sees them: pending inserts
-    // and changes count, pending deletions do not. Loading a profile loads all its sets.
-    std::vector<ManagedObject*> fetch(const EntityDescription& entity, const Predicate* predicate);
+    // and changes count, pending deletions do not. With an owner, only the objects whose
+    // profile it is: the members of one of its sets, found through the store's indexes.
+    std::vector<ManagedObject*> fetch(const EntityDescription& entity, const Predicate* predicate,
+                                      const ManagedObject* owner = nullptr);
 
 private:
     friend class ManagedObject;
@@ -51,21 +56,25 @@ private:
     using Registry = std::unordered_map<std::int64_t, std::unique_ptr<ManagedObject>>;
 
     void objectDidChange(ManagedObject& object);
+    // Reads one to-many set of a registered profile from the store.
+    void loadSet(const EntityDescription& profileEntity, std::int64_t profileKey, std::size_t set);
 
     std::vector<Row> queryRows(const EntityDescription& entity, const std::string& where,
                                const std::vector<Value>& arguments);
     ManagedObject* registered(const EntityDescription& entity, std::int64_t primaryKey) const;
     ManagedObject& materialize(const EntityDescription& entity, Row& row);
-    // Registers the given stored profiles that are not registered yet, each with its sets.
+    // Registers the given stored profiles that are not registered yet.
     void loadProfiles(const std::vector<std::int64_t>& profileKeys);
-    void loadSets(ManagedObject& profile);
-    void write(ManagedObject& object);
+    // Keys given to rows inserted in the transaction under way, by object.
+    using AssignedKeys = std::unordered_map<const ManagedObject*, std::int64_t>;
+    void write(ManagedObject& object, AssignedKeys& assigned);
+    void rekey(ManagedObject& object, std::int64_t primaryKey);
 
     const EntityModel& model_;
     SqliteDatabase* database_;
     std::vector<EntitySql> sql_;
     std::vector<Registry> objects_;
-    std::vector<std::int64_t> nextKey_;
+    std::int64_t nextTemporaryKey_ = -1;
     std::vector<ManagedObject*> changed_;
 };
 

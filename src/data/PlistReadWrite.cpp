@@ -18,11 +18,6 @@ bool isBareName(std::string_view name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // Only a regular file is read: a directory or a device in its place reads as missing.
 std::optional<std::string> readWhole(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -80,12 +75,12 @@ std::optional<std::string> PlistReadWrite::fileFullPath(std::string_view name) {
 
 bool PlistReadWrite::hasFile(std::string_view name) {
     const std::optional<std::string> path = fileFullPath(name);
-    return path && exists(*path);
+    return path && platform::Paths::exists(*path);
 }
 
 bool PlistReadWrite::createFile(std::string_view name) {
     const std::optional<std::string> destination = fileFullPath(name);
-    if (!destination || exists(*destination)) return false;
+    if (!destination || platform::Paths::exists(*destination)) return false;
     const std::optional<std::string> contents = readWhole(platform::Paths::resourceDirectory() + "/" + std::string(name));
     if (!contents) return false;
     return writePrivateFile(*destination, *contents);

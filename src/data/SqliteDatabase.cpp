@@ -24,6 +24,31 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
         throw Error(message, raw ? sqlite3_extended_errcode(raw) : rc);
     }
     sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+}
+
+std::string SqliteDatabase::quoted(std::string_view identifier) {
+    std::string text = "\"";
+    for (char c : identifier) {
+        if (c == '"') text += '"';
+        text += c;
+    }
+    return text + "\"";
+}
+
+std::int64_t SqliteDatabase::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_.get()); }
+
+SqliteDatabase::Transaction::Transaction(SqliteDatabase& db) : db_(db) { db_.execute("BEGIN IMMEDIATE"); }
+
+SqliteDatabase::Transaction::~Transaction() {
+    if (!open_) return;
+    // A failed statement may already have ended the transaction; then there is nothing to undo.
+    if (!sqlite3_get_autocommit(db_.db_.get())) sqlite3_exec(db_.db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteDatabase::Transaction::commit() {
+    db_.execute("COMMIT");
+    open_ = false;
 }
 
 int SqliteDatabase::check(int rc) {

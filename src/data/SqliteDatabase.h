@@ -59,16 +59,41 @@ public:
         sqlite3_stmt* stmt_;
     };
 
+    // One write transaction (BEGIN IMMEDIATE): rolled back when it goes out of scope
+    // without commit(), so an exception half-way through writes nothing.
+    class Transaction {
+    public:
+        explicit Transaction(SqliteDatabase& db);
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        ~Transaction();
+
+        void commit();
+
+    private:
+        SqliteDatabase& db_;
+        bool open_ = true;
+    };
+
+    // How long a write waits for another connection (another process on the same store)
+    // to finish its transaction before it fails as busy.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens a database file for reading and writing. A missing file is created first,
     // readable and writable by its owner only; SQLite gives its -wal and -shm files the
     // same mode.
     explicit SqliteDatabase(const std::string& path);
+
+    // An identifier (table, column, index name) as SQL text, safely quoted.
+    static std::string quoted(std::string_view identifier);
 
     Statement prepare(std::string_view sql);
     // Runs one or more statements that take no parameters.
     void execute(const std::string& sql);
     // The single integer of a query such as "PRAGMA user_version".
     std::int64_t queryInt(std::string_view sql);
+    // The row id SQLite gave the last row this connection inserted.
+    std::int64_t lastInsertRowid() const;
 
     // Turns a result code into an Error carrying SQLite's message for the connection.
     int check(int rc);

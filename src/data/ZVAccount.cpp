@@ -42,8 +42,24 @@ void ZVAccount::setEmail(std::string email, std::string password) {
     profile_->password = password_;
 }
 
+bool ZVAccount::storeIsLive() {
+    if (store_ && store_->managedObjectContext()) return true;
+    // Sign-out may delete the store before it releases the account: its objects are gone.
+    profileMO_ = nullptr;
+    cacheMessages.clear();
+    cacheComments.clear();
+    cachePrimsgs.clear();
+    cacheFollows.clear();
+    cacheAdBymins.clear();
+    return false;
+}
+
+ManagedObject* ZVAccount::profileMO() const {
+    return store_ && store_->managedObjectContext() ? profileMO_ : nullptr;
+}
+
 void ZVAccount::fetchProfile() {
-    if (!store_) return;
+    if (!storeIsLive()) return;
     const std::vector<ManagedObject*> stored = store_->fetchProfile();
     if (stored.empty()) return;
     isGuest_ = false;
@@ -59,25 +75,28 @@ void ZVAccount::saveProfile(const ZVProfile& profile) {
     profile_ = std::make_unique<ZVProfile>(profile);
     profile_->password = password_;
     email_ = profile_->email;
-    if (isGuest_ || !store_) return;
+    if (isGuest_ || !storeIsLive()) return;
     if (!profileMO_) {
         const std::vector<ManagedObject*> stored = store_->fetchProfile();
         profileMO_ = stored.empty() ? store_->createManagedObjectByName(EntityModel::kProfileEntity) : stored.front();
-        if (!profileMO_) return;  // the store was deleted at sign-out
     }
     copyInto(*profileMO_, profile_->properties_aps());
     commit();
 }
 
 const std::vector<ManagedObject*>& ZVAccount::adbymins() const {
-    return profileMO_ ? profileMO_->toMany("adbymins") : noObjects();
+    const ManagedObject* profile = profileMO();
+    return profile ? profile->toMany("adbymins") : noObjects();
+}
+
+std::vector<ManagedObject*> ZVAccount::adbyminsMatching(const Predicate& predicate) const {
+    const ManagedObject* profile = profileMO();
+    return profile ? store_->fectchArrayFromEntity("ADByMins", predicate, *profile) : std::vector<ManagedObject*>();
 }
 
 std::int64_t ZVAccount::filterAdByMins(const Predicate& predicate, std::string_view attribute) const {
     std::int64_t sum = 0;
-    for (const ManagedObject* object : adbymins()) {
-        if (predicate.evaluate(*object)) sum += object->value(attribute).toInt();
-    }
+    for (const ManagedObject* object : adbyminsMatching(predicate)) sum += object->value(attribute).toInt();
     return sum;
 }
 
@@ -101,10 +120,8 @@ std::int64_t ZVAccount::currentWeekData(std::string_view attribute) const {
 }
 
 ZVAccount::SportSums ZVAccount::sportSums(const Predicate& window) const {
-    // One pass for all three totals: start-up walks every stored record of the profile.
     SportSums sums;
-    for (const ManagedObject* object : adbymins()) {
-        if (!window.evaluate(*object)) continue;
+    for (const ManagedObject* object : adbyminsMatching(window)) {
         sums.steps += object->value("aMinsStepsCounts").toInt();
         sums.distance += object->value("aMinsDistance").toInt();
         sums.calorie += object->value("aMinsCalorie").toInt();
@@ -129,8 +146,7 @@ void ZVAccount::resetCurrentWeekSportData() {
 std::vector<ADByMins> ZVAccount::adByMinsAtDate(Date date) const {
     const Predicate window(kDayCondition, {Util::dateTimeFrom(date), Util::dateTimeTo(date)});
     std::vector<ADByMins> records;
-    for (const ManagedObject* object : adbymins()) {
-        if (!window.evaluate(*object)) continue;
+    for (const ManagedObject* object : adbyminsMatching(window)) {
         ADByMins record;
         setNSObjectValues(record, *object);
         records.push_back(record);
@@ -167,20 +183,38 @@ std::optional<std::vector<ADByDay>> ZVAccount::filterLastAdminsByDay(int n) cons
 }
 
 void ZVAccount::saveAdByMins(const ADByMins& record) {
-    if (!store_) return;
-    if (ManagedObject* stored = cachedOrNew("ADByMins", Util::NSDateToNSString(record.caseDate), cacheAdBymins)) {
-        copyInto(*stored, record.properties_aps());
-        commit();
-    }
+    if (!storeIsLive()) return;
+    copyInto(adByMinsObject(record.caseDate), record.properties_aps());
+    commit();
 }
 
-ManagedObject* ZVAccount::cachedOrNew(std::string_view entity, const std::string& key, ObjectCache& cache) {
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    // A store deleted at sign-out has no context left to create objects in.
-    ManagedObject* created = store_->createManagedObjectByName(entity);
-    if (!created) return nullptr;
-    created->setProfile(profileMO_);
-    cache.emplace(key, created);
+ManagedObject& ZVAccount::adByMinsObject(Date caseDate) {
+    const std::string key = Util::NSDateToNSString(caseDate);
+    ManagedObject* stored = nullptr;
+    if (const auto cached = cacheAdBymins.find(key); cached != cacheAdBymins.end()) {
+        stored = cached->second;
+    } else if (profileMO_) {
+        // The cache holds only the records this process touched: the rest are found by time.
+        const auto found = adbyminsMatching(Predicate("caseDate == %@", {caseDate}));
+        if (!found.empty()) stored = found.front();
+    }
+    // When the clocks go back, an hour's texts come round again for other instants: those
+    // are new records, never a replacement of the first hour's.
+    if (stored && stored->value("caseDate") == Value(caseDate)) {
+        cacheAdBymins[key] = stored;
+        return *stored;
+    }
+    ManagedObject& created = *store_->createManagedObjectByName("ADByMins");
+    created.setProfile(profileMO_);
+    cacheAdBymins[key] = &created;
+    return created;
+}
+
+ManagedObject& ZVAccount::cachedOrNew(std::string_view entity, const std::string& key, ObjectCache& cache) {
+    if (auto found = cache.find(key); found != cache.end()) return *found->second;
+    ManagedObject& created = *store_->createManagedObjectByName(entity);
+    created.setProfile(profileMO_);
+    cache.emplace(key, &created);
     return created;
 }
 
@@ -203,7 +237,7 @@ void ZVAccount::copyInto(ManagedObject& object, const ValueDictionary& fields) {
 }
 
 void ZVAccount::commit() {
-    if (store_) store_->saveContext();
+    if (storeIsLive()) store_->saveContext();
 }
 
 void ZVAccount::fillCache() {
@@ -212,7 +246,6 @@ void ZVAccount::fillCache() {
     setCache(profileMO_->toMany("follows"), cacheFollows, "f_user_id");
     setCache(profileMO_->toMany("primsgs"), cachePrimsgs, "p_id");
     setCache(profileMO_->toMany("comments"), cacheComments, "user_id");
-    setCache(profileMO_->toMany("adbymins"), cacheAdBymins, "caseDate");
     for (const ZVFollow& follow : follows()) {
         if (follow.f_user_id) cacheGuesterFollows[*follow.f_user_id] = follow;
     }
@@ -221,16 +254,16 @@ void ZVAccount::fillCache() {
 void ZVAccount::setCache(const std::vector<ManagedObject*>& objects, ObjectCache& cache, std::string_view key) {
     cache.reserve(cache.size() + objects.size());
     for (ManagedObject* object : objects) {
-        const Value& value = object->value(key);
-        cache[key == "caseDate" ? Util::NSDateToNSString(value.toDate()) : value.toText()] = object;
+        cache[object->value(key).toText()] = object;
     }
 }
 
 template <class Record>
 std::vector<Record> ZVAccount::recordsOf(std::string_view relationship, const Predicate* predicate) const {
     std::vector<Record> records;
-    if (!profileMO_) return records;
-    for (const ManagedObject* object : profileMO_->toMany(relationship)) {
+    const ManagedObject* profile = profileMO();
+    if (!profile) return records;
+    for (const ManagedObject* object : profile->toMany(relationship)) {
         if (predicate && !predicate->evaluate(*object)) continue;
         Record record;
         setNSObjectValues(record, *object);
@@ -268,13 +301,13 @@ std::vector<ZVFollow> ZVAccount::follows() const { return recordsOf<ZVFollow>("f
 
 template <class Record>
 void ZVAccount::upsert(const Record& record, std::string_view entity, const std::string& key, ObjectCache& cache) {
-    if (ManagedObject* stored = cachedOrNew(entity, key, cache)) copyInto(*stored, record.properties_aps());
+    copyInto(cachedOrNew(entity, key, cache), record.properties_aps());
 }
 
 template <class Record>
 void ZVAccount::saveList(const std::vector<Record>& list, std::string_view entity,
                          std::optional<std::string> Record::*key, ObjectCache& cache) {
-    if (isGuest_ || !store_) return;
+    if (isGuest_ || !storeIsLive()) return;
     for (const Record& record : list) {
         // A record without its key could never be found again; the service always sends it.
         if (record.*key) upsert(record, entity, *(record.*key), cache);
@@ -295,7 +328,7 @@ void ZVAccount::savePrimsg(const std::vector<ZVPriMsg>& list) {
 }
 
 void ZVAccount::saveFollow(const std::vector<ZVFollow>& list) {
-    const bool stored = !isGuest_ && store_;
+    const bool stored = !isGuest_ && storeIsLive();
     for (const ZVFollow& follow : list) {
         if (!follow.f_user_id) continue;
         cacheGuesterFollows[*follow.f_user_id] = follow;
@@ -313,7 +346,7 @@ std::optional<ZVFollow> ZVAccount::getFollowById(const std::optional<std::string
 
 void ZVAccount::removeFollowById(const std::string& memberId) {
     cacheGuesterFollows.erase(memberId);
-    if (isGuest_ || !store_) return;
+    if (isGuest_ || !storeIsLive()) return;
     auto it = cacheFollows.find(memberId);
     if (it == cacheFollows.end()) return;
     ManagedObject* object = it->second;
@@ -328,7 +361,7 @@ void ZVAccount::removeAllPrimsgs() { removeAllMO("primsgs", cachePrimsgs); }
 void ZVAccount::removeAllFollows() { removeAllMO("follows", cacheFollows); }
 
 void ZVAccount::removeAllMO(std::string_view relationship, ObjectCache& cache) {
-    if (profileMO_ && store_) {
+    if (storeIsLive() && profileMO_) {
         // Deleting shrinks the set being walked: walk a copy.
         const std::vector<ManagedObject*> objects = profileMO_->toMany(relationship);
         for (ManagedObject* object : objects) store_->managedObjectContext()->deleteObject(*object);

@@ -46,12 +46,14 @@ public:
     void setIsGuestValue(bool guest) { isGuest_ = guest; }
     ZVProfile& profile() { return *profile_; }
     const ZVProfile& profile() const { return *profile_; }
-    ManagedObject* profileMO() const { return profileMO_; }
+    // Nothing also once the store has been deleted under the account.
+    ManagedObject* profileMO() const;
 
     void fetchProfile();
     void saveProfile(const ZVProfile& profile);
 
-    // Activity data.
+    // Activity data. The sums and lists below read only the records they need, through the
+    // store's index on time; adbymins() reads every stored record of the profile.
     const std::vector<ManagedObject*>& adbymins() const;
     std::int64_t filterAdByMins(const Predicate& predicate, std::string_view attribute) const;
     std::int64_t currentDayData(std::string_view attribute) const;
@@ -117,9 +119,13 @@ private:
     template <class Record>
     void saveList(const std::vector<Record>& list, std::string_view entity,
                   std::optional<std::string> Record::*key, ObjectCache& cache);
-    // The stored object under the key, or a new one linked to the profile; nothing when the
-    // store can no longer create objects.
-    ManagedObject* cachedOrNew(std::string_view entity, const std::string& key, ObjectCache& cache);
+    // False once the store was deleted; then the account has let go of every stored object.
+    bool storeIsLive();
+    std::vector<ManagedObject*> adbyminsMatching(const Predicate& predicate) const;
+    // The stored record of that instant, or a new one linked to the profile.
+    ManagedObject& adByMinsObject(Date caseDate);
+    // The stored object under the key, or a new one linked to the profile. The store is live.
+    ManagedObject& cachedOrNew(std::string_view entity, const std::string& key, ObjectCache& cache);
     static void copyInto(ManagedObject& object, const ValueDictionary& fields);
     void commit();
 

@@ -3,15 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
-#include "platform/RunLoop.h"
+#include "platform/Paths.h"
 
 namespace zv::data {
 namespace {
@@ -22,7 +24,14 @@ constexpr std::array<const char*, 3> kFileSuffixes{"", "-wal", "-shm"};
 // A store written by a later version of the program, whose layout this one cannot know.
 class NewerStoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    NewerStoreError(std::int64_t version)
+        : std::runtime_error("the store has schema version " + std::to_string(version) + ", newer than " +
+                             std::to_string(EntityModel::kSchemaVersion)),
+          version_(version) {}
+    std::int64_t version() const { return version_; }
+
+private:
+    std::int64_t version_;
 };
 
 std::unique_ptr<ZVDataModel>& shareSlot() {
@@ -49,7 +58,7 @@ const char* columnType(AttributeType type) {
     return "";
 }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+using Sql = SqliteDatabase;
 
 std::vector<std::string> existingColumns(SqliteDatabase& db, const std::string& table) {
     SqliteDatabase::Statement statement = db.prepare("SELECT name FROM pragma_table_info(?)");
@@ -59,44 +68,81 @@ std::vector<std::string> existingColumns(SqliteDatabase& db, const std::string& 
     return columns;
 }
 
-void addIndex(SqliteDatabase& db, const std::string& table, std::string_view column) {
-    db.execute("CREATE INDEX IF NOT EXISTS " + quoted(table + "_" + std::string(column)) + " ON " +
-               quoted(table) + " (" + quoted(column) + ")");
+// Brings a store of an earlier schema to the current one in place: missing tables and
+// columns are added, existing rows are kept. Another process may have migrated the file
+// while this one waited for the write lock: then there is nothing left to do.
+void migrate(SqliteDatabase& db, const EntityModel& model) {
+    SqliteDatabase::Transaction transaction(db);
+    if (db.queryInt("PRAGMA user_version") >= EntityModel::kSchemaVersion) return;
+    for (const auto& entity : model.entities()) {
+        std::vector<std::pair<std::string, const char*>> wanted;
+        if (entity.hasProfile()) wanted.emplace_back(EntityModel::kProfileRelationship, "INTEGER");
+        for (const auto& attribute : entity.attributes) wanted.emplace_back(attribute.name, columnType(attribute.type));
+
+        const auto existing = existingColumns(db, entity.name);
+        if (existing.empty()) {
+            std::string columns = "\"pk\" INTEGER PRIMARY KEY";
+            for (const auto& [name, type] : wanted) columns += ", " + Sql::quoted(name) + " " + type;
+            db.execute("CREATE TABLE " + Sql::quoted(entity.name) + " (" + columns + ")");
+        } else {
+            for (const auto& [name, type] : wanted) {
+                if (std::find(existing.begin(), existing.end(), name) != existing.end()) continue;
+                db.execute("ALTER TABLE " + Sql::quoted(entity.name) + " ADD COLUMN " + Sql::quoted(name) + " " + type);
+            }
+        }
+    }
+    db.execute("PRAGMA user_version = " + std::to_string(EntityModel::kSchemaVersion));
+    transaction.commit();
 }
 
-// Brings a store of an earlier schema to the current one in place: missing tables,
-// columns and indexes are added, existing rows are kept.
-void migrate(SqliteDatabase& db, const EntityModel& model) {
-    db.execute("BEGIN IMMEDIATE");
-    try {
-        for (const auto& entity : model.entities()) {
-            std::vector<std::pair<std::string, const char*>> wanted;
-            if (entity.hasProfile()) wanted.emplace_back(EntityModel::kProfileRelationship, "INTEGER");
-            for (const auto& attribute : entity.attributes) wanted.emplace_back(attribute.name, columnType(attribute.type));
+// Indexes change no layout, so a store of this schema version may lack one that a later
+// build added: each open adds what is missing. The profile's sets are found by their
+// profile; a profile's activity records of a day or a week by profile and time.
+void ensureIndexes(SqliteDatabase& db, const EntityModel& model) {
+    std::vector<std::pair<std::string, std::string>> wanted;  // name, table and columns
+    for (const auto& entity : model.entities()) {
+        if (!entity.hasProfile()) continue;
+        const std::string table = Sql::quoted(entity.name);
+        wanted.emplace_back(entity.name + "_profile", table + " (\"profile\")");
+    }
+    wanted.emplace_back("ADByMins_caseDate", "\"ADByMins\" (\"caseDate\")");
+    wanted.emplace_back("ADByMins_profile_caseDate", "\"ADByMins\" (\"profile\", \"caseDate\")");
 
-            const auto existing = existingColumns(db, entity.name);
-            if (existing.empty()) {
-                std::string columns = "\"pk\" INTEGER PRIMARY KEY";
-                for (const auto& [name, type] : wanted) columns += ", " + quoted(name) + " " + type;
-                db.execute("CREATE TABLE " + quoted(entity.name) + " (" + columns + ")");
-            } else {
-                for (const auto& [name, type] : wanted) {
-                    if (std::find(existing.begin(), existing.end(), name) != existing.end()) continue;
-                    db.execute("ALTER TABLE " + quoted(entity.name) + " ADD COLUMN " + quoted(name) + " " + type);
-                }
-            }
-            if (entity.hasProfile()) addIndex(db, entity.name, EntityModel::kProfileRelationship);
-        }
-        addIndex(db, "ADByMins", "caseDate");
-        db.execute("PRAGMA user_version = " + std::to_string(EntityModel::kSchemaVersion));
-        db.execute("COMMIT");
-    } catch (const SqliteDatabase::Error&) {
-        try {
-            db.execute("ROLLBACK");
-        } catch (const SqliteDatabase::Error&) {
-            // The failure may already have ended the transaction.
-        }
-        throw;
+    std::vector<std::string> missing;
+    for (const auto& [name, on] : wanted) {
+        SqliteDatabase::Statement found = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+        found.bind(1, name);
+        if (!found.step()) missing.push_back("CREATE INDEX IF NOT EXISTS " + Sql::quoted(name) + " ON " + on);
+    }
+    if (missing.empty()) return;
+    SqliteDatabase::Transaction transaction(db);
+    for (const auto& statement : missing) db.execute(statement);
+    transaction.commit();
+}
+
+std::uint32_t bigEndian(const unsigned char* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// A database file holds at least the pages its header counts, whenever that count is
+// valid (its "valid for" stamp matches the change counter).
+void checkLength(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const auto length = static_cast<std::uint64_t>(file.tellg());
+    if (length == 0) return;  // a new store
+    unsigned char header[100] = {};
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) {
+        throw SqliteDatabase::Error("database disk image is malformed: no complete header", SQLITE_CORRUPT);
+    }
+    const std::uint32_t rawPageSize = std::uint32_t{header[16]} << 8 | header[17];
+    const std::uint64_t pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const std::uint32_t pages = bigEndian(header + 28);
+    if (pages == 0 || bigEndian(header + 92) != bigEndian(header + 24)) return;
+    if (pages * pageSize > length) {
+        throw SqliteDatabase::Error("database disk image is malformed: the file has " + std::to_string(length) +
+                                        " bytes, its header counts " + std::to_string(pages * pageSize),
+                                    SQLITE_CORRUPT);
     }
 }
 
@@ -104,15 +150,14 @@ bool isDamage(const SqliteDatabase::Error& error) {
     return error.primaryCode() == SQLITE_NOTADB || error.primaryCode() == SQLITE_CORRUPT;
 }
 
-bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-
 // Renames the store and its journal files to "<name>.damaged-<yyyyMMdd-HHmmss>" (with a
-// counter if that is taken): the user's data may still be rescued from them.
+// counter if that is taken): the user's data may still be rescued from them. The stamp is
+// the real time of the move, whatever clock the program runs its work on.
 std::optional<std::string> moveAside(const std::string& path) {
-    const std::string stem =
-        path + ".damaged-" + platform::formatDate(platform::RunLoop::currentTime(), "yyyyMMdd-HHmmss");
+    const auto now = std::chrono::time_point_cast<platform::Duration>(std::chrono::system_clock::now());
+    const std::string stem = path + ".damaged-" + platform::formatDate(now, "yyyyMMdd-HHmmss");
     std::string target = stem;
-    for (int n = 2; exists(target); ++n) target = stem + "-" + std::to_string(n);
+    for (int n = 2; platform::Paths::exists(target); ++n) target = stem + "-" + std::to_string(n);
     for (const char* suffix : kFileSuffixes) {
         if (std::rename((path + suffix).c_str(), (target + suffix).c_str()) != 0 && errno != ENOENT) {
             return std::nullopt;
@@ -155,51 +200,58 @@ ZVDataModel* zvDataModelMemoryInstance() { return memorySlot().get(); }
 
 void ZVDataModel::openStore() {
     const std::string path = directory_ + "/" + storeName_;
-    std::string failure;
-    std::string detail = "{path = " + path;
-    bool damaged = false;
     try {
         attach(path);
         return;
     } catch (const NewerStoreError& e) {
-        failure = e.what();
-        damaged = true;
+        // Moving it aside would hide the user's whole history behind an empty store after a
+        // downgrade: leave it as it is and save nothing until a newer version opens it.
+        platform::logf("Unresolved error %s, {path = %s}", e.what(), path.c_str());
+        openProblem_ = "the store " + path + " was written by a newer version of Zelvan Fitness (schema " +
+                       std::to_string(e.version()) + "; this version reads up to " +
+                       std::to_string(EntityModel::kSchemaVersion) +
+                       "); it was left untouched: open it with a newer version";
     } catch (const SqliteDatabase::Error& e) {
-        failure = e.what();
-        detail += "; code = " + std::to_string(e.extendedCode());
-        damaged = isDamage(e);
-    }
-    const auto movedTo = damaged ? moveAside(path) : std::nullopt;
-    if (movedTo) detail += "; moved to = " + *movedTo;
-    detail += "}";
-    platform::logf("Unresolved error %s, %s", failure.c_str(), detail.c_str());
-    if (movedTo) {
-        try {
-            attach(path);
-            return;
-        } catch (const SqliteDatabase::Error& e) {
-            platform::logf("Unresolved error %s, {path = %s; code = %d}", e.what(), path.c_str(), e.extendedCode());
+        platform::logf("Unresolved error %s, {path = %s; code = %d}", e.what(), path.c_str(), e.extendedCode());
+        if (isDamage(e)) {
+            recoverDamaged(path, e);
+            if (persistentStoreCoordinator_) return;
+        } else {
+            openProblem_ = "the store " + path + " cannot be opened (" + e.what() + ")";
         }
     }
     managedObjectContext_ = std::make_unique<ManagedObjectContext>(managedObjectModel_, nullptr);
 }
 
+void ZVDataModel::recoverDamaged(const std::string& path, const SqliteDatabase::Error& damage) {
+    const auto movedTo = moveAside(path);
+    if (!movedTo) {
+        openProblem_ = "the store file " + path + " is damaged and could not be moved aside (" +
+                       std::strerror(errno) + "); SQLite: " + damage.what();
+        return;
+    }
+    try {
+        attach(path);
+        openProblem_ = "the store file is damaged; it was moved to " + *movedTo +
+                       " and a new store was started (SQLite: " + damage.what() + ")";
+    } catch (const SqliteDatabase::Error& e) {
+        platform::logf("Unresolved error %s, {path = %s; code = %d}", e.what(), path.c_str(), e.extendedCode());
+        openProblem_ = "the store file was damaged and moved to " + *movedTo + ", but a new store " + path +
+                       " cannot be started (" + e.what() + ")";
+    }
+}
+
 void ZVDataModel::attach(const std::string& path) {
     auto db = std::make_unique<SqliteDatabase>(path);
-    // Reading the header and every page's structure finds files that are not, or no longer,
-    // sound databases before any of their contents is trusted.
-    {
-        SqliteDatabase::Statement check = db->prepare("PRAGMA quick_check");
-        const std::string verdict = check.step() ? check.columnText(0) : std::string();
-        if (verdict != "ok") throw SqliteDatabase::Error("database disk image is malformed: " + verdict, SQLITE_CORRUPT);
-    }
+    // Reading the version reads the header and the schema, which finds files that are not
+    // databases; a file cut short is found by its length. Both cost the same for any amount
+    // of history, where a check of every page would make start-up grow with it.
     const std::int64_t version = db->queryInt("PRAGMA user_version");
-    if (version > EntityModel::kSchemaVersion) {
-        throw NewerStoreError("the store has schema version " + std::to_string(version) + ", newer than " +
-                              std::to_string(EntityModel::kSchemaVersion));
-    }
+    checkLength(path);
+    if (version > EntityModel::kSchemaVersion) throw NewerStoreError(version);
     db->execute("PRAGMA journal_mode = WAL");
     if (version < EntityModel::kSchemaVersion) migrate(*db, managedObjectModel_);
+    ensureIndexes(*db, managedObjectModel_);
     auto context = std::make_unique<ManagedObjectContext>(managedObjectModel_, db.get());
     persistentStoreCoordinator_ = std::move(db);
     managedObjectContext_ = std::move(context);
@@ -218,27 +270,28 @@ ManagedObject* ZVDataModel::createManagedObjectByName(std::string_view entity) {
 
 void ZVDataModel::saveContext() {
     if (!managedObjectContext_ || !managedObjectContext_->hasChanges()) return;
+    if (const auto failure = commit()) {
+        platform::logf("Unresolved error %s, {extended code = %d}", failure->what(), failure->extendedCode());
+    }
+}
+
+std::optional<SqliteDatabase::Error> ZVDataModel::commit() {
     try {
         managedObjectContext_->save();
+        lastSaveError_.reset();
+        return std::nullopt;
     } catch (const SqliteDatabase::Error& e) {
-        platform::logf("Unresolved error %s, {extended code = %d}", e.what(), e.extendedCode());
+        lastSaveError_ = e.what();
+        return e;
     }
 }
 
-bool ZVDataModel::commit() {
-    try {
-        managedObjectContext_->save();
-        return true;
-    } catch (const SqliteDatabase::Error&) {
-        return false;
-    }
-}
-
-std::vector<ManagedObject*> ZVDataModel::fetch(std::string_view entity, const Predicate* predicate) {
+std::vector<ManagedObject*> ZVDataModel::fetch(std::string_view entity, const Predicate* predicate,
+                                               const ManagedObject* owner) {
     if (!managedObjectContext_) return {};
     const EntityDescription& description = entityNamed(entity);
     try {
-        return managedObjectContext_->fetch(description, predicate);
+        return managedObjectContext_->fetch(description, predicate, owner);
     } catch (const SqliteDatabase::Error&) {
         return {};
     }
@@ -257,6 +310,11 @@ std::vector<ManagedObject*> ZVDataModel::fectchAllRecordFromEntity(std::string_v
 std::vector<ManagedObject*> ZVDataModel::fectchArrayFromEntity(std::string_view entity,
                                                                const Predicate& predicate) {
     return fetch(entity, &predicate);
+}
+
+std::vector<ManagedObject*> ZVDataModel::fectchArrayFromEntity(std::string_view entity, const Predicate& predicate,
+                                                               const ManagedObject& profile) {
+    return fetch(entity, &predicate, &profile);
 }
 
 ManagedObject* ZVDataModel::getMO(std::string_view entity, const Predicate& predicate) {
@@ -290,14 +348,14 @@ void ZVDataModel::submitNewRecordToEntity(std::string_view entity, const ValueDi
     ManagedObject* object = createManagedObjectByName(entity);
     if (!object) return;
     for (const auto& [name, value] : dataDic) object->setValue(name, value);
-    if (!commit()) platform::logf("%s save error", object->description().c_str());
+    if (commit()) platform::logf("%s save error", object->description().c_str());
 }
 
 void ZVDataModel::overwrite(ManagedObject& object, const ValueDictionary& dataDic) {
     // One commit per entry: a failing entry leaves the ones before it stored.
     for (const auto& [name, value] : dataDic) {
         object.setValue(name, value);
-        if (!commit()) platform::logf("%s modify error", object.description().c_str());
+        if (commit()) platform::logf("%s modify error", object.description().c_str());
     }
 }
 

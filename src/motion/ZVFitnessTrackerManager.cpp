@@ -40,7 +40,7 @@ ZVFitnessTrackerManager* ZVFitnessTrackerManager::fitnessTracker() { return fitn
 
 ZVFitnessTrackerManager::ZVFitnessTrackerManager()
     : timeChangeObservation_(platform::NotificationCenter::defaultCenter().addObserver(
-          platform::kSignificantTimeChangeNotification, [this] { saveOpenSlotBeforeDayReset(); })),
+          platform::kSignificantTimeChangeNotification, [this] { saveActivityRecordData(); })),
       slotStart_(platform::RunLoop::currentTime()) {
     const std::int32_t mode = data::current::mode();
     pedoMeter_ = std::make_unique<ZVPedometer>(mode);
@@ -83,9 +83,14 @@ void ZVFitnessTrackerManager::confirmSave() {
     }
 }
 
-void ZVFitnessTrackerManager::saveActivityRecordData() { saveSlot(platform::RunLoop::currentTime()); }
-
-void ZVFitnessTrackerManager::saveSlot(platform::Date caseDate) {
+void ZVFitnessTrackerManager::saveActivityRecordData() {
+    const platform::Date now = platform::RunLoop::currentTime();
+    // Steps taken before a day change belong to the day they were taken on, whichever of the
+    // ten-minute check, the day change or the shell comes first at midnight.
+    const bool dayChanged = platform::startOfLocalDay(now) > platform::startOfLocalDay(slotStart_);
+    const platform::Date caseDate = dayChanged ? platform::endOfLocalDay(slotStart_) : now;
+    // The next steps are counted from here on, also when this slot had none.
+    slotStart_ = now;
     if (pedoMeter_->curStepCounts() == 0) return;
     const std::int32_t calories = calorieMeter_->curCalorie();
     const std::int32_t distance = pedoMeter_->curDist();
@@ -93,7 +98,6 @@ void ZVFitnessTrackerManager::saveSlot(platform::Date caseDate) {
     pedoMeter_->setCurDist(0);
     pedoMeter_->setCurStepCounts(0);
     calorieMeter_->setCurCalorie(0);
-    slotStart_ = platform::RunLoop::currentTime();
 
     data::ADByMins record;
     record.caseDate = caseDate;
@@ -107,14 +111,6 @@ void ZVFitnessTrackerManager::saveSlot(platform::Date caseDate) {
     }
     account->saveAdByMins(record);
     if (data::ZVDataModel* store = data::zvDataModelShareInstance()) store->saveContext();
-}
-
-void ZVFitnessTrackerManager::saveOpenSlotBeforeDayReset() {
-    const platform::Date now = platform::RunLoop::currentTime();
-    // Steps taken before a day change belong to the day they were taken on.
-    const bool dayChanged = platform::startOfLocalDay(now) != platform::startOfLocalDay(slotStart_);
-    saveSlot(dayChanged ? platform::endOfLocalDay(slotStart_) : now);
-    slotStart_ = now;
 }
 
 void ZVFitnessTrackerManager::appDidEnterBackground() {

@@ -42,8 +42,6 @@ public:
 
 private:
     ZVFitnessTrackerManager();
-    void saveSlot(platform::Date caseDate);
-    void saveOpenSlotBeforeDayReset();
 
     // Subscribed before the meters exist, so that on a time change the open slot is stored
     // before the meters' own day reset clears it.

@@ -88,6 +88,11 @@ void Paths::setResourceDirectory(std::optional<std::string> path) {
     resourceOverride() = std::move(path);
 }
 
+bool Paths::exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 bool Paths::createDirectories(const std::string& path) {
     if (path.empty()) return false;
     // Each level in turn, so that every directory made here gets the private mode rather

@@ -38,6 +38,8 @@ public:
     // Creates the directory and any missing parents, each new one 0700. True when a
     // directory exists at the path afterwards.
     static bool createDirectories(const std::string& path);
+    // Whether anything (file, directory, device) is at the path.
+    static bool exists(const std::string& path);
 };
 
 // Points the documents directory at a path for its lifetime and restores the previous

@@ -113,8 +113,31 @@ TEST_F(ZVAccountTest, SameCaseDateOverwritesAndRecordsSurviveARestart) {
     EXPECT_EQ(account->currentDayStepCount, 50);
     EXPECT_EQ(account->profile().email, "lin@example.com");
     EXPECT_EQ(account->password(), "secret");
-    EXPECT_EQ(account->cacheAdBymins.count(Util::NSDateToNSString(when)), 1u);
     EXPECT_EQ(rowsIn("ADByMins"), 2);
+    // A new process finds the stored record of that instant again.
+    account->saveAdByMins(record(when, 60));
+    EXPECT_EQ(rowsIn("ADByMins"), 2);
+    EXPECT_EQ(reopened()->currentDayStepCount, 65);
+}
+
+TEST_F(ZVAccountTest, TheRepeatedHourOfTheAutumnChangeAddsRecordsInsteadOfReplacing) {
+    // Every ten minutes through the night the clocks go back, in two zones.
+    const std::pair<const char*, Date> zones[] = {
+        {"Europe/Berlin", Date(std::chrono::seconds(1319932800))},    // 2011-10-30 00:00 UTC
+        {"America/New_York", Date(std::chrono::seconds(1320465600))},  // 2011-11-05 04:00 UTC
+    };
+    for (const auto& [zone, start] : zones) {
+        SCOPED_TRACE(zone);
+        zv::testing::ScopedEnv tz{"TZ", zone};
+        store->deleteData();
+        store = openStore();
+        loop.setClock(start + std::chrono::hours(6));
+        auto account = signedIn();
+        constexpr int kSlots = 30;  // five hours, one of them twice on the wall clock
+        for (int i = 0; i < kSlots; ++i) account->saveAdByMins(record(start + i * std::chrono::minutes(10), 1));
+        EXPECT_EQ(rowsIn("ADByMins"), kSlots);
+        EXPECT_EQ(reopened()->adbymins().size(), static_cast<std::size_t>(kSlots));
+    }
 }
 
 TEST_F(ZVAccountTest, LastDaysAreSummariesOldestFirst) {
@@ -236,15 +259,31 @@ TEST_F(ZVAccountTest, GuestFollowsLiveOnlyInMemoryAndOutliveRemoveAll) {
 
 namespace {
 
-TEST_F(ZVAccountTest, WritesAfterTheStoreWasDeletedAreDroppedNotACrash) {
+TEST_F(ZVAccountTest, EveryAccountPathIsSafeAfterTheStoreWasDeleted) {
+    // Sign-out deletes the store; the account may still be asked for anything, with the
+    // ids it had cached before, until it is released.
     auto account = signedIn();
-    store->deleteData();
     account->saveAdByMins(record(loop.now(), 5));
     account->saveMessage({message("9", "2011-05-07 09:30:00")});
-    account->clearCacheData();
-    account->saveProfile(ZVProfile());
+    ZVFollow follow;
+    follow.f_user_id = "u1";
+    account->saveFollow({follow});
+    store->deleteData();
+
+    EXPECT_EQ(account->profileMO(), nullptr);
+    account->saveProfile(account->profile());
+    account->saveAdByMins(record(loop.now(), 5));
+    account->saveMessage({message("9", "2011-05-07 09:30:00")});
+    account->removeFollowById("u1");
+    account->removeAllMessages();
+    account->removeAllFollows();
+    account->fetchProfile();
+    EXPECT_TRUE(account->adbymins().empty());
+    EXPECT_TRUE(account->messages().empty());
+    EXPECT_TRUE(account->filterCurrentAdmins().empty());
     EXPECT_TRUE(account->cacheAdBymins.empty());
     EXPECT_TRUE(account->cacheMessages.empty());
+    account.reset();
     EXPECT_FALSE(std::filesystem::exists(path()));
 }
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,70 @@ TEST_F(StoreTest, ObjectsAndRelationshipsSurviveReopening) {
     EXPECT_EQ(store->fectchAllFromEntity("ADByMins").size(), 3u);
     store->saveContext();
     EXPECT_EQ(rowsIn("ADByMins"), 3);
+}
+
+TEST_F(StoreTest, AProfilesSetReadLateHoldsWhatTheContextSeesOnce) {
+    {
+        auto store = openStore();
+        ManagedObject* profile = store->createManagedObjectByName("ZVProfile");
+        for (int i = 0; i < 4; ++i) {
+            store->submitNewRecordToEntity("ADByMins", slot(kStart + Duration(600'000 * i), 10 + i, 0, 0));
+        }
+        for (ManagedObject* record : store->fectchAllFromEntity("ADByMins")) record->setProfile(profile);
+        store->submitNewRecordToEntity("ADByMins", slot(kStart, 99, 0, 0));  // belongs to no profile
+    }
+    auto store = openStore();
+    ManagedObject& profile = *store->fetchProfile().front();
+    // Some records are loaded before the set is read; one moves away, one is new, one is deleted.
+    const auto firstTwo = store->fectchArrayFromEntity(
+        "ADByMins", Predicate(kDay, {kStart, kStart + Duration(600'000)}), profile);
+    ASSERT_EQ(firstTwo.size(), 2u);
+    for (const ManagedObject* record : firstTwo) EXPECT_EQ(record->profile(), &profile);
+    const auto third = store->fectchArrayFromEntity("ADByMins", Predicate("aMinsStepsCounts == %@", {12}));
+    ASSERT_EQ(third.size(), 1u);
+    third[0]->setProfile(nullptr);
+    store->managedObjectContext()->deleteObject(*firstTwo[1]);
+    ManagedObject* added = store->createManagedObjectByName("ADByMins");
+    added->setValue("aMinsStepsCounts", 50);
+    added->setProfile(&profile);
+
+    std::int64_t steps = 0;
+    for (const ManagedObject* record : profile.toMany("adbymins")) steps += record->value("aMinsStepsCounts").toInt();
+    EXPECT_EQ(profile.toMany("adbymins").size(), 3u);
+    EXPECT_EQ(steps, 10 + 13 + 50);
+    EXPECT_EQ(store->fectchArrayFromEntity("ADByMins", Predicate("aMinsStepsCounts >= %@", {0}), profile).size(), 3u);
+
+    store->saveContext();
+    EXPECT_GT(added->primaryKey(), 0);
+    auto reopened = openStore();
+    EXPECT_EQ(reopened->fetchProfile().front()->toMany("adbymins").size(), 3u);
+}
+
+TEST_F(StoreTest, TwoProcessesWritingOneStoreKeepEachOthersRecords) {
+    openStore();  // created and migrated once, as the app would have left it
+    constexpr int kRecords = 40;
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Both open before either writes: each has read the file as it was.
+            auto store = openStore();
+            ::usleep(50'000);
+            for (int i = 0; i < kRecords; ++i) {
+                store->submitNewRecordToEntity("ADByMins", slot(kStart + Duration(i), 1, 0, 0));
+                if (store->managedObjectContext()->hasChanges()) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(rowsIn("ADByMins"), 2 * kRecords);
 }
 
 TEST_F(StoreTest, RecordFieldsCopyIntoStoredObjectsAndBack) {
@@ -288,12 +354,10 @@ TEST_F(StoreTest, DeleteDataRemovesTheFileAndTheNextInstanceStartsEmpty) {
     EXPECT_TRUE(std::filesystem::exists(path(ZVDataModel::kMemoryStoreName)));
 }
 
-TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
-    // A real store of a few hundred records, the same cut short, garbage, and one from a
-    // later version of the program.
-    std::string real;
+// A real store of a few hundred records, as its bytes.
+std::string realStoreBytes(const std::string& directory) {
     {
-        auto store = openStore();
+        auto store = std::make_unique<ZVDataModel>(directory, std::string(ZVDataModel::kShareStoreName), "SQLite");
         for (int i = 0; i < 400; ++i) {
             ManagedObject* record = store->createManagedObjectByName("ZVMessage");
             record->setValue("msg_id", std::to_string(i));
@@ -301,33 +365,76 @@ TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
         }
         store->saveContext();
     }
-    real = contentsOf(path());
+    return contentsOf(directory + "/" + std::string(ZVDataModel::kShareStoreName));
+}
+
+TEST_F(StoreTest, ADamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
+    const std::string real = realStoreBytes(directory);
     ASSERT_GT(real.size(), 20'000u);
-    std::string newer = real;
-    newer[63] = static_cast<char>(EntityModel::kSchemaVersion + 1);  // user_version, big-endian at 60
 
     const std::vector<std::pair<const char*, std::string>> damaged{
         {"garbage", std::string(5000, '\x5a')},
         {"truncated", real.substr(0, real.size() / 2)},
-        {"newer schema", newer},
     };
+    // The simulated clock of a replayed walk is years away from the real time of the move.
+    loop.setClock(Date(Duration(0)));
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
         std::filesystem::remove(path());
         std::ofstream(path(), std::ios::binary) << bytes;
+        for (const auto& name : filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-")) {
+            std::filesystem::remove(path(name));
+        }
         logs.clear();
-        loop.advanceBy(Duration(1000));  // each case gets its own time stamp
 
         auto store = openStore();
         EXPECT_TRUE(loggedStartingWith("Unresolved error ")) << (logs.empty() ? "" : logs.front());
-        const std::string aside = "Zelvan_Fitness.sqlite.damaged-" +
-                                  zv::platform::formatDate(loop.now(), "yyyyMMdd-HHmmss");
-        EXPECT_EQ(contentsOf(path(aside)), bytes);
+        const auto aside = filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(contentsOf(path(aside[0])), bytes);
+        EXPECT_FALSE(aside[0].starts_with("Zelvan_Fitness.sqlite.damaged-1970")) << aside[0];
+        ASSERT_TRUE(store->openProblem());
+        EXPECT_TRUE(store->openProblem()->starts_with("the store file is damaged; it was moved to " +
+                                                      path(aside[0]) + " and a new store was started (SQLite: "))
+            << *store->openProblem();
+        EXPECT_TRUE(store->isOpen());
         EXPECT_TRUE(store->fectchAllFromEntity("ZVMessage").empty());
         store->submitNewRecordToEntity("ZVMessage", {{"msg_id", "fresh"}});
         EXPECT_EQ(rowsIn("ZVMessage"), 1);
     }
-    EXPECT_EQ(filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-").size(), damaged.size());
+}
+
+TEST_F(StoreTest, AStoreOfANewerVersionIsLeftUntouchedAndNothingIsSaved) {
+    std::string newer = realStoreBytes(directory);
+    newer[63] = static_cast<char>(EntityModel::kSchemaVersion + 1);  // user_version, big-endian at 60
+    std::filesystem::remove(path() + "-wal");
+    std::filesystem::remove(path() + "-shm");
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << newer;
+
+    auto store = openStore();
+    EXPECT_FALSE(store->isOpen());
+    ASSERT_TRUE(store->openProblem());
+    EXPECT_NE(store->openProblem()->find("newer version"), std::string::npos) << *store->openProblem();
+    store->submitNewRecordToEntity("ZVMessage", {{"msg_id", "lost?"}});
+    EXPECT_TRUE(store->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(store->lastSaveError());
+    store.reset();
+    EXPECT_EQ(contentsOf(path()), newer);
+    EXPECT_TRUE(filesStartingWith(directory, "Zelvan_Fitness.sqlite.damaged-").empty());
+}
+
+TEST_F(StoreTest, AStoreThatCannotBeOpenedSaysSoAndSavesNothing) {
+    std::filesystem::create_directory(path());  // a directory where the file should be
+    auto store = openStore();
+    EXPECT_FALSE(store->isOpen());
+    ASSERT_TRUE(store->openProblem());
+    EXPECT_TRUE(store->openProblem()->starts_with("the store " + path() + " cannot be opened"))
+        << *store->openProblem();
+    store->createManagedObjectByName("ADByMins");
+    store->saveContext();
+    EXPECT_TRUE(store->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(store->lastSaveError());
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
 }
 
 TEST_F(StoreTest, AStoreOfAnEarlierSchemaIsMigratedInPlace) {

@@ -3,6 +3,7 @@
 #include "TrackerFixture.h"
 #include "motion/Accelerometer.h"
 #include "payload/ActivityPayload.h"
+#include "platform/MidnightNotifier.h"
 #include "platform/NotificationCenter.h"
 
 using namespace zv::motion;
@@ -109,6 +110,34 @@ TEST_F(ZVFitnessTrackerManagerTest, OpenSlotAtADayChangeIsStoredOnTheDayItWasWal
     post(zv::platform::kSignificantTimeChangeNotification);
     ASSERT_EQ(stored().size(), 2u);
     EXPECT_EQ(stored()[1].caseDate, composeLocal(2011, 5, 12, 0, 30));
+}
+
+TEST_F(ZVFitnessTrackerManagerTest, ASlotClosingAtMidnightIsDatedOnItsDayWhicheverTimerFiresFirst) {
+    // Enabled at 08:00, the ten-minute check falls on every midnight, together with the
+    // day change; neither may put the slot on the next day.
+    loop.setClock(composeLocal(2011, 5, 11, 8, 0));
+    zv::platform::MidnightNotifier midnight;
+    tracker().enableTracker();
+    for (int slot = 0; slot < 2 * 144; ++slot) {
+        pending(10, 1, 7);
+        loop.advanceBy(10min);
+    }
+    int dayEnds = 0;
+    for (const auto& record : stored()) {
+        const auto fields = zv::platform::breakDown(record.caseDate);
+        EXPECT_FALSE(fields.hour == 0 && fields.minute == 0 && fields.second == 0)
+            << zv::platform::formatDate(record.caseDate, "yyyy-MM-dd HH:mm:ss");
+        if (fields.hour == 23 && fields.minute == 59 && fields.second == 59) ++dayEnds;
+    }
+    EXPECT_EQ(dayEnds, 2);
+
+    // The shell's own save at midnight (leaving the foreground) follows the same rule.
+    loop.setClock(composeLocal(2011, 5, 15, 23, 55));
+    tracker().enableTracker();
+    pending(5, 0, 0);
+    loop.setClock(composeLocal(2011, 5, 16, 0, 0));
+    tracker().saveActivityRecordData();
+    EXPECT_EQ(stored().back().caseDate, composeLocal(2011, 5, 15, 23, 59, 59));
 }
 
 TEST_F(ZVFitnessTrackerManagerTest, DayAndWeekProgress) {
