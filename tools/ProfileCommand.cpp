@@ -114,6 +114,7 @@ int setProfile(const Arguments& a) {
     data::ZVProfile profile = session.profile();
     for (const auto& [key, value] : assignments) profile.setValue(key, value);
     session.account().saveProfile(profile);
+    session.requireSaved();
     show(session.profile(), session.profileStored(), a.flag("json"));
     return 0;
 }

@@ -16,6 +16,8 @@ inline const Option kDataOption{"data", "DIR", "the data directory (default $XDG
 
 // The store of a data directory opened as the app opens it at start: the shared store
 // and the current account loaded from it. Closing releases both, as a process ending would.
+// A store that cannot be opened for reading and writing is an EnvironmentError saying why;
+// a notice about one that was opened (a damaged file moved aside) goes to stderr.
 class StoreSession {
 public:
     // `directory` nothing: the app's own data directory.
@@ -33,8 +35,18 @@ public:
     data::ZVProfile profile() const;
     // Stores the default profile when the store has none, so that records have an owner.
     void ensureProfile();
+    // For a writing command after its last save: an EnvironmentError with the reason when
+    // changes are still pending because saving failed.
+    void requireSaved();
 
 private:
+    // Releases the shared store and the data directory setting, also when opening fails
+    // half-way, so that the process (or the next test) starts clean.
+    struct Release {
+        ~Release();
+    };
+
+    Release release_;
     std::string directory_;
     data::ZVDataModel* store_;
     std::unique_ptr<data::ZVAccount> account_;

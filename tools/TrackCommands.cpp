@@ -40,6 +40,7 @@ int track(const Arguments& a, std::unique_ptr<platform::AccelerometerSource> sou
     while (!finished) loop.advanceBy(std::chrono::minutes(1));
     platform::NotificationCenter::defaultCenter().post(platform::kDidEnterBackgroundNotification);
     motion::ZVFitnessTrackerManager::releaseShareInstance();
+    session.requireSaved();
 
     const auto records = motion::ZVBusinessFuction::recordsInRange(session.store(), start, loop.now());
     printRecords(records, feed.delivered(), a.flag("json"));

@@ -96,7 +96,7 @@ int runZelvan(const std::vector<std::string>& args) {
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "zelvan: %s\n", e.what());
         return 2;
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // an EnvironmentError, or a failure nobody foresaw
         std::fprintf(stderr, "zelvan: %s\n", e.what());
         return 1;
     }
