@@ -3,36 +3,38 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "UsageError.h"
 
 namespace zv::tool {
-namespace {
-bool contains(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-}  // namespace
 
-Arguments::Arguments(std::vector<std::string> args, std::vector<std::string> valued, std::vector<std::string> flags) {
+Arguments::Arguments(const std::vector<std::string>& args, const std::vector<Option>& options) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
             positionals_.push_back(arg);
             continue;
         }
-        const std::string name = arg.substr(2);
-        if (contains(flags, name)) {
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+        const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) { return o.name == name; });
+        if (option == options.end()) throw UsageError("unknown option --" + name);
+        if (option->value.empty()) {
+            if (eq != std::string::npos) throw UsageError("option --" + name + " takes no value");
             flags_.push_back(name);
-        } else if (contains(valued, name)) {
-            if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
-            values_[name] = args[++i];
+        } else if (eq != std::string::npos) {
+            values_[name] = arg.substr(eq + 1);
         } else {
-            throw UsageError("unknown option " + arg);
+            if (i + 1 >= args.size()) throw UsageError("option --" + name + " needs a value");
+            values_[name] = args[++i];
         }
     }
 }
 
-bool Arguments::flag(const std::string& name) const { return contains(flags_, name); }
+bool Arguments::flag(const std::string& name) const {
+    return std::find(flags_.begin(), flags_.end(), name) != flags_.end();
+}
 
 std::optional<std::string> Arguments::text(const std::string& name) const {
     auto it = values_.find(name);
@@ -50,8 +52,9 @@ std::optional<double> Arguments::number(const std::string& name, double min, dou
         throw UsageError("--" + name + ": not a number: \"" + *value + "\"");
     }
     if (parsed < min || parsed > max) {
-        throw UsageError("--" + name + ": " + *value + " is outside " + std::to_string(min) + " … " +
-                         std::to_string(max));
+        char range[64];
+        std::snprintf(range, sizeof range, "%g … %g", min, max);
+        throw UsageError("--" + name + ": " + *value + " is outside " + range);
     }
     return parsed;
 }
@@ -59,13 +62,16 @@ std::optional<double> Arguments::number(const std::string& name, double min, dou
 std::optional<long long> Arguments::integer(const std::string& name, long long min, long long max) const {
     auto value = text(name);
     if (!value) return std::nullopt;
+    return integerValue("--" + name, *value, min, max);
+}
+
+long long integerValue(const std::string& label, const std::string& text, long long min, long long max) {
     long long parsed = 0;
-    const char* end = value->data() + value->size();
-    auto [ptr, ec] = std::from_chars(value->data(), end, parsed);
-    if (ec != std::errc() || ptr != end) throw UsageError("--" + name + ": not an integer: \"" + *value + "\"");
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+    if (ec != std::errc() || ptr != end) throw UsageError(label + ": not an integer: \"" + text + "\"");
     if (parsed < min || parsed > max) {
-        throw UsageError("--" + name + ": " + *value + " is outside " + std::to_string(min) + " … " +
-                         std::to_string(max));
+        throw UsageError(label + ": " + text + " is outside " + std::to_string(min) + " … " + std::to_string(max));
     }
     return parsed;
 }

@@ -7,11 +7,19 @@
 
 namespace zv::tool {
 
-// Options of one subcommand: "--name value" pairs, "--flag" switches and positionals.
-// Every option must be declared; anything else is a UsageError.
+// An option a command takes: "--name VALUE" or "--name=VALUE" when it has a value, a bare
+// "--name" switch when it has none.
+struct Option {
+    std::string name;
+    std::string value;  // the value's placeholder in the help, "KG"; empty for a switch
+    std::string help;   // what it does and what it defaults to
+};
+
+// The options and positionals of one command. Only the command's own options are accepted;
+// any other, a switch given a value or an option without one is a UsageError naming it.
 class Arguments {
 public:
-    Arguments(std::vector<std::string> args, std::vector<std::string> valued, std::vector<std::string> flags);
+    Arguments(const std::vector<std::string>& args, const std::vector<Option>& options);
 
     bool flag(const std::string& name) const;
     std::optional<std::string> text(const std::string& name) const;
@@ -25,5 +33,8 @@ private:
     std::vector<std::string> flags_;
     std::vector<std::string> positionals_;
 };
+
+// The integer in `text` within [min, max]; otherwise a UsageError that starts with `label`.
+long long integerValue(const std::string& label, const std::string& text, long long min, long long max);
 
 }  // namespace zv::tool

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
-#include "Arguments.h"
-#include "JsonWriter.h"
+#include "GaitOptions.h"
+#include "Json.h"
 #include "MotionRun.h"
 #include "UsageError.h"
 #include "platform/IioAccelerometer.h"
@@ -15,40 +16,42 @@
 namespace zv::tool {
 namespace {
 
-const std::vector<std::string> kProfileOptions{"weight", "walk", "run", "mode"};
+std::vector<Option> bodyOptions() {
+    const MeterProfile defaults;
+    return {
+        {"weight", "KG", "body weight, 0 to 650 kg (default " + std::to_string(defaults.weightKg) + ")"},
+        {"walk-length", "CM", "walking step, 0 to 300 cm (default " + std::to_string(defaults.walkLengthCm) + ")"},
+        {"run-length", "CM", "running step, 0 to 400 cm (default " + std::to_string(defaults.runLengthCm) + ")"},
+        {"mode", "0|1", "0 activity, 1 sleep (default " + std::to_string(defaults.mode) + ")"},
+    };
+}
 
 MeterProfile profileFrom(const Arguments& a) {
     MeterProfile p;
     p.weightKg = a.integer("weight", 0, 650).value_or(p.weightKg);
-    p.walkLengthCm = a.integer("walk", 0, 300).value_or(p.walkLengthCm);
-    p.runLengthCm = a.integer("run", 0, 400).value_or(p.runLengthCm);
+    p.walkLengthCm = a.integer("walk-length", 0, 300).value_or(p.walkLengthCm);
+    p.runLengthCm = a.integer("run-length", 0, 400).value_or(p.runLengthCm);
     p.mode = a.integer("mode", 0, 1).value_or(p.mode);
     return p;
 }
 
-std::vector<std::string> withProfileOptions(std::vector<std::string> options) {
-    options.insert(options.end(), kProfileOptions.begin(), kProfileOptions.end());
+std::vector<Option> withBodyAndJson(std::vector<Option> options) {
+    for (Option& o : bodyOptions()) options.push_back(std::move(o));
+    options.push_back({"json", "", "print one JSON object"});
     return options;
 }
 
 void print(const MotionResult& r, std::optional<long long> groundTruth, bool json) {
     if (json) {
-        JsonWriter w;
-        w.beginObject();
-        w.key("samples").value(r.samples).key("seconds").value(r.seconds);
-        w.key("steps").value(r.steps).key("distance_dm").value(r.distance);
-        w.key("calories_0_1kcal").value(r.calories).key("flips").value(r.flips);
-        if (groundTruth) w.key("ground_truth_steps").value(*groundTruth);
-        w.key("slots").beginArray();
+        Json out{{"samples", r.samples}, {"seconds", r.seconds},           {"steps", r.steps},
+                 {"distance_dm", r.distance}, {"calories_0_1kcal", r.calories}, {"flips", r.flips}};
+        if (groundTruth) out["ground_truth_steps"] = *groundTruth;
+        Json& slots = out["slots"] = Json::array();
         for (const SlotCounters& s : r.slots) {
-            w.beginObject();
-            w.key("start_s").value(s.startSeconds).key("end_s").value(s.endSeconds);
-            w.key("steps").value(s.steps).key("distance_dm").value(s.distance);
-            w.key("calories_0_1kcal").value(s.calories).key("flips").value(s.flips);
-            w.endObject();
+            slots.push_back({{"start_s", s.startSeconds}, {"end_s", s.endSeconds},           {"steps", s.steps},
+                             {"distance_dm", s.distance}, {"calories_0_1kcal", s.calories}, {"flips", s.flips}});
         }
-        w.endArray().endObject();
-        std::printf("%s\n", w.str().c_str());
+        std::printf("%s\n", jsonText(out).c_str());
         return;
     }
     std::printf("samples            %lld (%.2f s)\n", r.samples, r.seconds);
@@ -66,11 +69,8 @@ void print(const MotionResult& r, std::optional<long long> groundTruth, bool jso
     }
 }
 
-}  // namespace
-
-int replayCommand(const std::vector<std::string>& args) {
-    Arguments a(args, withProfileOptions({}), {"json"});
-    if (a.positionals().size() != 1) throw UsageError("usage: zelvan replay FILE [--weight KG --walk CM --run CM --mode 0|1] [--json]");
+int replay(const Arguments& a) {
+    if (a.positionals().size() != 1) throw UsageError("expected one trace FILE");
     platform::TraceFile trace = [&] {
         try {
             return platform::TraceFile::load(a.positionals()[0]);
@@ -84,28 +84,46 @@ int replayCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int simulateCommand(const std::vector<std::string>& args) {
-    Arguments a(args, withProfileOptions({"minutes", "cadence", "seed"}), {"run", "json"});
+int simulate(const Arguments& a) {
     if (!a.positionals().empty()) throw UsageError("simulate takes no file");
-    platform::SyntheticGait::Options options;
-    options.gait = a.flag("run") ? platform::SyntheticGait::Gait::Running : platform::SyntheticGait::Gait::Walking;
-    options.cadence = a.number("cadence", 0.1, 5.0).value_or(options.gait == platform::SyntheticGait::Gait::Running ? 2.8 : 1.8);
-    options.duration = a.number("minutes", 0.05, 7 * 24 * 60).value_or(10.0) * 60.0;
-    options.seed = static_cast<std::uint32_t>(a.integer("seed", 0, 0xFFFFFFFF).value_or(1));
-    platform::SyntheticGait source(options);
+    platform::SyntheticGait source(gaitFrom(a));
     print(runMotion(source, profileFrom(a)), std::nullopt, a.flag("json"));
     return 0;
 }
 
-int liveCommand(const std::vector<std::string>& args) {
-    Arguments a(args, withProfileOptions({"seconds", "iio-root"}), {"json"});
-    if (!a.positionals().empty()) throw UsageError("usage: zelvan live [--seconds N] [--iio-root DIR] [--weight KG ...] [--json]");
+int live(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("live takes no file");
     const auto seconds = a.integer("seconds", 1, 24 * 60 * 60).value_or(60);
     platform::IioAccelerometer sensor(a.text("iio-root").value_or("/sys/bus/iio/devices"));
     const MotionResult result = runMotionLive(sensor, profileFrom(a), std::chrono::seconds(seconds));
     if (sensor.failure()) std::fprintf(stderr, "zelvan: the sensor stopped: %s\n", sensor.failure()->c_str());
     print(result, std::nullopt, a.flag("json"));
     return sensor.failure() ? 1 : 0;
+}
+
+constexpr const char* kPrints =
+    "Prints the steps, distance (dm), calories (0.1 kcal) and sleep-mode flips, and the\n"
+    "counters of every 600 s slot. Runs as fast as the CPU allows, not in real time.";
+
+}  // namespace
+
+std::vector<Command> motionCommands() {
+    return {
+        {{"replay"}, "FILE", "Runs the motion engine on a recorded accelerometer trace.",
+         std::string(kPrints) +
+             "\nFILE is our CSV (header t_seconds,x,y,z; g) or an Oxford step-counter recording\n"
+             "(m/s^2), whose true step count is printed beside.",
+         withBodyAndJson({}), replay},
+        {{"simulate"}, "", "Runs the motion engine on the walk simulator.", kPrints, withBodyAndJson(gaitOptions()),
+         simulate},
+        {{"live"}, "", "Runs the motion engine on the handset's accelerometer (Linux IIO) in real time.",
+         "Without such a device it says so and exits with code 1.",
+         withBodyAndJson({
+             {"seconds", "N", "how long to listen, 1 to 86400 s (default 60)"},
+             {"iio-root", "DIR", "where to look for IIO devices (default /sys/bus/iio/devices)"},
+         }),
+         live},
+    };
 }
 
 }  // namespace zv::tool

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "Command.h"
 
 namespace zv::tool {
 
-// `zelvan replay FILE ...` and `zelvan simulate ...`. Return the exit code; bad input
-// throws UsageError.
-int replayCommand(const std::vector<std::string>& args);
-int simulateCommand(const std::vector<std::string>& args);
-// `zelvan live ...`: the handset's own accelerometer (Linux IIO), in real time.
-int liveCommand(const std::vector<std::string>& args);
+// `replay FILE`, `simulate` and `live`: the motion engine alone, on a trace, on the walk
+// simulator, or on the handset's own accelerometer (Linux IIO) in real time.
+std::vector<Command> motionCommands();
 
 }  // namespace zv::tool

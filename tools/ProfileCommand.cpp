@@ -1,10 +1,12 @@
+#include "ProfileCommand.h"
+
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "Arguments.h"
-#include "JsonWriter.h"
-#include "StoreCommands.h"
+#include "Json.h"
+#include "MotionRun.h"
 #include "StoreSession.h"
 #include "UsageError.h"
 #include "platform/LocalTime.h"
@@ -12,23 +14,28 @@
 namespace zv::tool {
 namespace {
 
+enum class Kind { Number, Text, Day };
+
 struct Field {
     const char* name;
-    const char* unit;
+    const char* meaning;
     long long min;  // for numbers
     long long max;
-    bool text;
+    Kind kind;
 };
 
 // The profile values a user may set here: body data, step lengths, goal and meter mode.
 constexpr Field kFields[] = {
-    {"weightP", "kg", 1, 650, false},         {"heightP", "cm", 30, 300, false},
-    {"walkLengthP", "cm", 10, 300, false},    {"runLengthP", "cm", 10, 400, false},
-    {"goal_type", "0 kcal, 1 steps, 2 km", 0, 2, false},
-    {"weekGoalP", "in the goal's unit", 0, 10'000'000, false},
-    {"mode", "0 activity, 1 sleep", 0, 1, false},
-    {"sexP", "text", 0, 0, true},             {"birthdayP", "yyyy-MM-dd", 0, 0, true},
-    {"nickNameP", "text", 0, 0, true},
+    {"weightP", "kg", 1, 650, Kind::Number},
+    {"heightP", "cm", 30, 300, Kind::Number},
+    {"walkLengthP", "cm, the walking step", 10, 300, Kind::Number},
+    {"runLengthP", "cm, the running step", 10, 400, Kind::Number},
+    {"goal_type", "0 kcal, 1 steps, 2 km", 0, 2, Kind::Number},
+    {"weekGoalP", "the week's goal in the goal type's unit", 0, 10'000'000, Kind::Number},
+    {"mode", "0 activity, 1 sleep", 0, 1, Kind::Number},
+    {"sexP", "text", 0, 0, Kind::Text},
+    {"birthdayP", "a date YYYY-MM-DD", 0, 0, Kind::Day},
+    {"nickNameP", "text", 0, 0, Kind::Text},
 };
 
 const Field& fieldNamed(const std::string& name) {
@@ -40,72 +47,103 @@ const Field& fieldNamed(const std::string& name) {
     throw UsageError("unknown profile key \"" + name + "\" (known: " + known + ")");
 }
 
-void set(data::ZVProfile& profile, const std::string& assignment) {
-    const auto eq = assignment.find('=');
-    if (eq == std::string::npos) throw UsageError("expected KEY=VALUE, got \"" + assignment + "\"");
-    const std::string key = assignment.substr(0, eq);
-    const std::string value = assignment.substr(eq + 1);
+std::string rangeOf(const Field& f) {
+    if (f.kind != Kind::Number) return "";
+    return std::to_string(f.min) + " to " + std::to_string(f.max);
+}
+
+using Assignment = std::pair<std::string, data::Value>;
+
+Assignment parseAssignment(const std::string& text) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) throw UsageError("expected KEY=VALUE, got \"" + text + "\"");
+    const std::string key = text.substr(0, eq);
+    const std::string value = text.substr(eq + 1);
     const Field& field = fieldNamed(key);
-    if (field.text) {
-        if (key == "birthdayP" && !platform::parseDate(value, "yyyy-MM-dd")) {
-            throw UsageError("birthdayP: not a date \"YYYY-MM-DD\": \"" + value + "\"");
-        }
-        profile.setValue(key, data::Value(value));
-        return;
+    switch (field.kind) {
+        case Kind::Text: return {key, data::Value(value)};
+        case Kind::Day:
+            if (!platform::parseDate(value, "yyyy-MM-dd")) {
+                throw UsageError(key + ": not a date \"YYYY-MM-DD\": \"" + value + "\"");
+            }
+            return {key, data::Value(value)};
+        case Kind::Number: break;
     }
-    const long long number = *Arguments({"--" + key, value}, {key}, {}).integer(key, field.min, field.max);
-    profile.setValue(key, data::Value(static_cast<std::int64_t>(number)));
+    return {key, data::Value(static_cast<std::int64_t>(integerValue(key, value, field.min, field.max)))};
 }
 
 void show(const data::ZVProfile& profile, bool stored, bool json) {
     const auto values = profile.properties_aps();
     if (json) {
-        JsonWriter w;
-        w.beginObject().key("stored").value(stored);
+        Json out{{"stored", stored}};
         for (const Field& f : kFields) {
-            w.key(f.name);
             const data::Value& v = values.at(f.name);
-            if (f.text) {
-                w.value(v.toText());
+            if (f.kind == Kind::Number) {
+                out[f.name] = v.toInt();
             } else {
-                w.value(static_cast<long long>(v.toInt()));
+                out[f.name] = v.toText();
             }
         }
-        w.key("dayGoalP").value(static_cast<long long>(profile.dayGoalP()));
-        w.key("sport_upload_date").value(platform::formatDate(profile.sport_upload_date, "yyyy-MM-dd HH:mm:ss"));
-        w.endObject();
-        std::printf("%s\n", w.str().c_str());
+        out["dayGoalP"] = profile.dayGoalP();
+        out["sport_upload_date"] = platform::formatDate(profile.sport_upload_date, "yyyy-MM-dd HH:mm:ss");
+        std::printf("%s\n", jsonText(out).c_str());
         return;
     }
-    if (!stored) std::printf("(no stored profile: these are the defaults)\n");
+    if (!stored) std::printf("(no profile stored yet: these defaults are what tracking will use and store)\n");
     for (const Field& f : kFields) {
-        std::printf("%-18s %-12s %s\n", f.name, values.at(f.name).toText().c_str(), f.unit);
+        std::printf("%-18s %-12s %s\n", f.name, values.at(f.name).toText().c_str(), f.meaning);
     }
     std::printf("%-18s %-12lld derived: weekGoalP / 7\n", "dayGoalP", static_cast<long long>(profile.dayGoalP()));
     std::printf("%-18s %s\n", "sport_upload_date",
                 platform::formatDate(profile.sport_upload_date, "yyyy-MM-dd HH:mm:ss").c_str());
 }
 
+int showProfile(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("profile show takes no operand");
+    StoreSession session(a.text("data"));
+    show(session.profile(), session.profileStored(), a.flag("json"));
+    return 0;
+}
+
+int setProfile(const Arguments& a) {
+    if (a.positionals().empty()) throw UsageError("expected KEY=VALUE...");
+    // Every assignment is checked before the store is touched, so a refused one changes nothing.
+    std::vector<Assignment> assignments;
+    for (const std::string& text : a.positionals()) assignments.push_back(parseAssignment(text));
+    StoreSession session(a.text("data"));
+    data::ZVProfile profile = session.profile();
+    for (const auto& [key, value] : assignments) profile.setValue(key, value);
+    session.account().saveProfile(profile);
+    session.requireSaved();
+    show(session.profile(), session.profileStored(), a.flag("json"));
+    return 0;
+}
+
+std::string keyTable() {
+    std::string text = "keys:";
+    for (const Field& f : kFields) {
+        char line[128];
+        std::snprintf(line, sizeof line, "\n  %-12s %-14s %s", f.name, rangeOf(f).c_str(), f.meaning);
+        text += line;
+    }
+    return text;
+}
+
 }  // namespace
 
-int profileCommand(const std::vector<std::string>& args) {
-    constexpr const char* kUsage = "usage: zelvan profile show|set KEY=VALUE... [--data DIR] [--json]";
-    if (args.empty()) throw UsageError(kUsage);
-    const Arguments a({args.begin() + 1, args.end()}, {"data"}, {"json"});
-    if (args[0] == "show") {
-        if (!a.positionals().empty()) throw UsageError(kUsage);
-        StoreSession session(a.text("data"));
-        show(session.account().profile(), session.account().profileMO() != nullptr, a.flag("json"));
-        return 0;
-    }
-    if (args[0] != "set" || a.positionals().empty()) throw UsageError(kUsage);
-    StoreSession session(a.text("data"));
-    session.ensureProfile();
-    data::ZVProfile profile = session.account().profile();
-    for (const std::string& assignment : a.positionals()) set(profile, assignment);
-    session.account().saveProfile(profile);
-    show(session.account().profile(), true, a.flag("json"));
-    return 0;
+std::vector<Command> profileCommands() {
+    const Option json{"json", "", "print the profile as one JSON object"};
+    const MeterProfile defaults;
+    return {
+        {{"profile", "show"}, "", "Shows the profile that tracking uses.",
+         "A store without a profile shows the defaults tracking will use and store on its first\n"
+         "run: " + std::to_string(defaults.weightKg) + " kg, a " + std::to_string(defaults.walkLengthCm) +
+             " cm walking step and a " + std::to_string(defaults.runLengthCm) + " cm running step.",
+         {kDataOption, json}, showProfile},
+        {{"profile", "set"}, "KEY=VALUE...", "Stores body data, step lengths, the goal and the meter mode.",
+         "Every KEY=VALUE is checked before anything is stored; one bad value stores nothing.\n" + keyTable(),
+         {kDataOption, json}, setProfile},
+    };
 }
 
 }  // namespace zv::tool

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "JsonWriter.h"
+#include "Json.h"
 #include "UsageError.h"
 #include "platform/LocalTime.h"
 #include "platform/Sampling.h"
@@ -23,6 +23,10 @@ platform::Date parseDayOption(std::string_view option, const std::string& text) 
     return *date;
 }
 
+Json recordJson(platform::Date caseDate, long long steps, long long calories, long long distance) {
+    return {{"caseDate", caseDateText(caseDate)}, {"steps", steps}, {"calories_0_1kcal", calories}, {"distance_dm", distance}};
+}
+
 void printRecords(const std::vector<data::ADByMins>& records, long long samples, bool json) {
     long long steps = 0, calories = 0, distance = 0;
     for (const auto& r : records) {
@@ -31,16 +35,12 @@ void printRecords(const std::vector<data::ADByMins>& records, long long samples,
         distance += r.aMinsDistance;
     }
     if (json) {
-        JsonWriter w;
-        w.beginObject().key("samples").value(samples).key("steps").value(steps);
-        w.key("calories_0_1kcal").value(calories).key("distance_dm").value(distance);
-        w.key("records").beginArray();
+        Json out{{"samples", samples}, {"steps", steps}, {"calories_0_1kcal", calories}, {"distance_dm", distance}};
+        Json& list = out["records"] = Json::array();
         for (const auto& r : records) {
-            w.beginObject().key("caseDate").value(caseDateText(r.caseDate)).key("steps").value(r.aMinsStepsCounts);
-            w.key("calories_0_1kcal").value(r.aMinsCalorie).key("distance_dm").value(r.aMinsDistance).endObject();
+            list.push_back(recordJson(r.caseDate, r.aMinsStepsCounts, r.aMinsCalorie, r.aMinsDistance));
         }
-        w.endArray().endObject();
-        std::printf("%s\n", w.str().c_str());
+        std::printf("%s\n", jsonText(out).c_str());
         return;
     }
     std::printf("samples  %lld (%.2f s)\n", samples, static_cast<double>(samples) * zv::platform::kSampleSeconds);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Json.h"
 #include "data/ADByMins.h"
 #include "platform/Date.h"
 
@@ -16,6 +17,9 @@ std::string caseDateText(platform::Date date);
 platform::Date parseDateTimeOption(std::string_view option, const std::string& text);
 // A local "YYYY-MM-DD" option value, as the instant the day starts.
 platform::Date parseDayOption(std::string_view option, const std::string& text);
+
+// One record as a JSON object with the same fields as the CSV export.
+Json recordJson(platform::Date caseDate, long long steps, long long calories, long long distance);
 
 // The records a tracking run stored, with their total.
 void printRecords(const std::vector<data::ADByMins>& records, long long samples, bool json);

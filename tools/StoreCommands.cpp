@@ -7,9 +7,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "Arguments.h"
 #include "Hex.h"
-#include "JsonWriter.h"
+#include "Json.h"
 #include "RecordOutput.h"
 #include "StoreSession.h"
 #include "UsageError.h"
@@ -23,16 +22,9 @@ namespace {
 
 using platform::Date;
 
-void recordObject(JsonWriter& w, Date caseDate, long long steps, long long calories, long long distance) {
-    w.beginObject().key("caseDate").value(caseDateText(caseDate)).key("steps").value(steps);
-    w.key("calories_0_1kcal").value(calories).key("distance_dm").value(distance).endObject();
-}
 
-}  // namespace
-
-int recordsCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {"data", "day"}, {"json"});
-    if (!a.positionals().empty()) throw UsageError("usage: zelvan records [--day YYYY-MM-DD] [--data DIR] [--json]");
+int records(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("records takes no operand");
     const Date now = platform::RunLoop::currentTime();
     Date day = platform::startOfLocalDay(now);
     if (auto text = a.text("day")) day = parseDayOption("day", *text);
@@ -47,16 +39,20 @@ int recordsCommand(const std::vector<std::string>& args) {
 
     const std::string dayText = platform::formatDate(day, "yyyy-MM-dd");
     if (a.flag("json")) {
-        JsonWriter w;
-        w.beginObject().key("day").value(dayText);
-        w.key("day_sums").beginObject().key("steps").value(account.currentDayStepCount);
-        w.key("calories_0_1kcal").value(account.currentDayCalorie).key("distance_dm").value(account.currentDayDistance);
-        w.endObject().key("week_sums").beginObject().key("steps").value(account.currentWeekStepCount);
-        w.key("calories_0_1kcal").value(account.currentWeekCalorie).key("distance_dm").value(account.currentWeekDistance);
-        w.endObject().key("records").beginArray();
-        for (const auto& r : records) recordObject(w, r.caseDate, r.aMinsStepsCounts, r.aMinsCalorie, r.aMinsDistance);
-        w.endArray().endObject();
-        std::printf("%s\n", w.str().c_str());
+        Json out{{"day", dayText},
+                 {"day_sums",
+                  {{"steps", account.currentDayStepCount},
+                   {"calories_0_1kcal", account.currentDayCalorie},
+                   {"distance_dm", account.currentDayDistance}}},
+                 {"week_sums",
+                  {{"steps", account.currentWeekStepCount},
+                   {"calories_0_1kcal", account.currentWeekCalorie},
+                   {"distance_dm", account.currentWeekDistance}}}};
+        Json& list = out["records"] = Json::array();
+        for (const auto& r : records) {
+            list.push_back(recordJson(r.caseDate, r.aMinsStepsCounts, r.aMinsCalorie, r.aMinsDistance));
+        }
+        std::printf("%s\n", jsonText(out).c_str());
         return 0;
     }
     std::printf("day %s\n", dayText.c_str());
@@ -72,12 +68,10 @@ int recordsCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int exportCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {"data", "format", "from", "to"}, {});
+int exportRecords(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("export takes no operand");
     const std::string format = a.text("format").value_or("csv");
-    if (!a.positionals().empty() || (format != "csv" && format != "json")) {
-        throw UsageError("usage: zelvan export --format csv|json [--from YYYY-MM-DD --to YYYY-MM-DD] [--data DIR]");
-    }
+    if (format != "csv" && format != "json") throw UsageError("--format: csv or json, not \"" + format + "\"");
     const Date from = a.text("from") ? parseDayOption("from", *a.text("from")) : Date::min();
     // The last millisecond of the --to day: the next day's start, found 36 hours on so that
     // a daylight-saving day of 23 or 25 hours lands there too, less one millisecond.
@@ -98,18 +92,16 @@ int exportCommand(const std::vector<std::string>& args) {
     }
     std::printf("[");
     for (std::size_t i = 0; i < records.size(); ++i) {
-        JsonWriter w;
-        recordObject(w, records[i].caseDate, records[i].aMinsStepsCounts, records[i].aMinsCalorie,
-                     records[i].aMinsDistance);
-        std::printf("%s\n%s", i ? "," : "", w.str().c_str());
+        const Json record = recordJson(records[i].caseDate, records[i].aMinsStepsCounts, records[i].aMinsCalorie,
+                                       records[i].aMinsDistance);
+        std::printf("%s\n%s", i ? "," : "", jsonText(record).c_str());
     }
     std::printf("\n]\n");
     return 0;
 }
 
-int payloadCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {"data", "since"}, {"json"});
-    if (!a.positionals().empty()) throw UsageError("usage: zelvan payload [--since \"YYYY-MM-DD HH:MM:SS\"] [--data DIR] [--json]");
+int payload(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("payload takes no operand");
     std::optional<Date> since;
     if (auto text = a.text("since")) since = parseDateTimeOption("since", *text);
     StoreSession session(a.text("data"));
@@ -118,16 +110,10 @@ int payloadCommand(const std::vector<std::string>& args) {
     const auto bytes = motion::ZVBusinessFuction::assembleUploadData(session.store(), from, to);
     const std::size_t count = motion::ZVBusinessFuction::recordsInRange(session.store(), from, to).size();
     if (a.flag("json")) {
-        JsonWriter w;
-        w.beginObject().key("since").value(caseDateText(from)).key("records").value(static_cast<long long>(count));
-        w.key("hex");
-        if (bytes) {
-            w.value(toHex(*bytes));
-        } else {
-            w.null();
-        }
-        w.endObject();
-        std::printf("%s\n", w.str().c_str());
+        const Json out{{"since", caseDateText(from)},
+                       {"records", count},
+                       {"hex", bytes ? Json(toHex(*bytes)) : Json(nullptr)}};
+        std::printf("%s\n", jsonText(out).c_str());
     } else if (bytes) {
         std::printf("%s\n", toHex(*bytes).c_str());
     } else {
@@ -136,9 +122,8 @@ int payloadCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int decodeCommand(const std::vector<std::string>& args) {
-    const Arguments a(args, {}, {"json"});
-    if (a.positionals().size() != 1) throw UsageError("usage: zelvan decode HEX|FILE [--json]");
+int decode(const Arguments& a) {
+    if (a.positionals().size() != 1) throw UsageError("expected one HEX|FILE");
     const std::string& input = a.positionals()[0];
     std::vector<std::uint8_t> bytes;
     std::error_code ec;
@@ -157,11 +142,9 @@ int decodeCommand(const std::vector<std::string>& args) {
     const auto decoded = payload::ActivityPayload::decode(bytes);
     if (!decoded.ok()) throw UsageError("malformed payload: " + decoded.error);
     if (a.flag("json")) {
-        JsonWriter w;
-        w.beginArray();
-        for (const auto& r : decoded.records) recordObject(w, r.caseDate, r.steps, r.calorie, r.distance);
-        w.endArray();
-        std::printf("%s\n", w.str().c_str());
+        Json out = Json::array();
+        for (const auto& r : decoded.records) out.push_back(recordJson(r.caseDate, r.steps, r.calorie, r.distance));
+        std::printf("%s\n", jsonText(out).c_str());
         return 0;
     }
     std::printf("%-23s %7s %17s %12s\n", "caseDate", "steps", "calories_0_1kcal", "distance_dm");
@@ -169,6 +152,34 @@ int decodeCommand(const std::vector<std::string>& args) {
         std::printf("%-23s %7d %17d %12d\n", caseDateText(r.caseDate).c_str(), r.steps, r.calorie, r.distance);
     }
     return 0;
+}
+
+const Option kJson{"json", "", "print JSON"};
+
+}  // namespace
+
+std::vector<Command> storeCommands() {
+    return {
+        {{"records"}, "", "Lists a day's records with the day's sums and the week's sums before that day.",
+         "The week starts on Monday.",
+         {{"day", "YYYY-MM-DD", "the local day (default today)"}, kDataOption, kJson}, records},
+        {{"export"}, "", "Writes every record in the range, oldest first, one per line.",
+         "The CSV header is caseDate,steps,calories_0_1kcal,distance_dm.",
+         {{"format", "csv|json", "the output format (default csv)"},
+          {"from", "YYYY-MM-DD", "the first local day (default: the oldest record)"},
+          {"to", "YYYY-MM-DD", "the last local day (default: the newest record)"},
+          kDataOption},
+         exportRecords},
+        {{"payload"}, "", "Prints, as hex, the upload payload of the records since a time.",
+         "The payload dates records to the minute, and records after the first of a run 600 s apart.",
+         {{"since", "\"YYYY-MM-DD HH:MM:SS\"", "local time to start from (default: the profile's last upload)"},
+          kDataOption, kJson},
+         payload},
+        {{"decode"}, "HEX|FILE", "Turns an upload payload back into records.",
+         "HEX is the payload as hex digits; FILE holds the hex or the raw bytes. A malformed payload\n"
+         "is an error (exit code 2).",
+         {{"json", "", "print a JSON array"}}, decode},
+    };
 }
 
 }  // namespace zv::tool

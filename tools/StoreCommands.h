@@ -1,16 +1,13 @@
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "Command.h"
 
 namespace zv::tool {
 
-// Commands on a data directory's store; each returns the exit code and throws UsageError
-// for bad input.
-int recordsCommand(const std::vector<std::string>& args);
-int exportCommand(const std::vector<std::string>& args);
-int payloadCommand(const std::vector<std::string>& args);
-int decodeCommand(const std::vector<std::string>& args);
-int profileCommand(const std::vector<std::string>& args);
+// `records`, `export`, `payload` and `decode`: reading a data directory's store and the
+// upload payload made from it.
+std::vector<Command> storeCommands();
 
 }  // namespace zv::tool

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "Arguments.h"
-#include "JsonWriter.h"
+#include "GaitOptions.h"
 #include "RecordOutput.h"
 #include "StoreSession.h"
 #include "UsageError.h"
@@ -22,37 +21,9 @@
 namespace zv::tool {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zelvan track replay FILE [--start \"YYYY-MM-DD HH:MM:SS\"] [--data DIR] [--json]\n"
-    "       zelvan track simulate --minutes N --cadence HZ [--run] [--seed N] [--start ...] [--data DIR] [--json]";
-
-std::unique_ptr<platform::AccelerometerSource> sourceFor(const std::string& kind, const Arguments& a) {
-    if (kind == "replay") {
-        if (a.positionals().size() != 1) throw UsageError(kUsage);
-        try {
-            return std::make_unique<platform::TraceSource>(platform::TraceFile::load(a.positionals()[0]));
-        } catch (const platform::TraceError& e) {
-            throw UsageError(e.what());
-        }
-    }
-    if (!a.positionals().empty()) throw UsageError(kUsage);
-    platform::SyntheticGait::Options options;
-    options.gait = a.flag("run") ? platform::SyntheticGait::Gait::Running : platform::SyntheticGait::Gait::Walking;
-    options.cadence = a.number("cadence", 0.1, 5.0).value_or(1.8);
-    options.duration = a.number("minutes", 0.05, 7 * 24 * 60).value_or(10.0) * 60.0;
-    options.seed = static_cast<std::uint32_t>(a.integer("seed", 0, 0xFFFFFFFF).value_or(1));
-    return std::make_unique<platform::SyntheticGait>(options);
-}
-
-}  // namespace
-
-int trackCommand(const std::vector<std::string>& args) {
-    if (args.empty() || (args[0] != "replay" && args[0] != "simulate")) throw UsageError(kUsage);
-    const Arguments a({args.begin() + 1, args.end()}, {"data", "start", "minutes", "cadence", "seed"}, {"run", "json"});
+int track(const Arguments& a, std::unique_ptr<platform::AccelerometerSource> source) {
     const platform::Date start = a.text("start") ? parseDateTimeOption("start", *a.text("start"))
                                                  : platform::RunLoop::currentTime();
-    std::unique_ptr<platform::AccelerometerSource> source = sourceFor(args[0], a);
-
     platform::ManualRunLoop loop(start);
     platform::ScopedMainRunLoop installed(loop);
     StoreSession session(a.text("data"));
@@ -69,10 +40,53 @@ int trackCommand(const std::vector<std::string>& args) {
     while (!finished) loop.advanceBy(std::chrono::minutes(1));
     platform::NotificationCenter::defaultCenter().post(platform::kDidEnterBackgroundNotification);
     motion::ZVFitnessTrackerManager::releaseShareInstance();
+    session.requireSaved();
 
     const auto records = motion::ZVBusinessFuction::recordsInRange(session.store(), start, loop.now());
     printRecords(records, feed.delivered(), a.flag("json"));
     return 0;
+}
+
+int trackReplay(const Arguments& a) {
+    if (a.positionals().size() != 1) throw UsageError("expected one trace FILE");
+    std::unique_ptr<platform::AccelerometerSource> source;
+    try {
+        source = std::make_unique<platform::TraceSource>(platform::TraceFile::load(a.positionals()[0]));
+    } catch (const platform::TraceError& e) {
+        throw UsageError(e.what());
+    }
+    return track(a, std::move(source));
+}
+
+int trackSimulate(const Arguments& a) {
+    if (!a.positionals().empty()) throw UsageError("track simulate takes no file");
+    return track(a, std::make_unique<platform::SyntheticGait>(gaitFrom(a)));
+}
+
+std::vector<Option> withStoreOptions(std::vector<Option> options) {
+    options.push_back({"start", "\"YYYY-MM-DD HH:MM:SS\"",
+                       "local time the run starts at (default now, so records may fall after now)"});
+    options.push_back(kDataOption);
+    options.push_back({"json", "", "print the stored records as one JSON object"});
+    return options;
+}
+
+constexpr const char* kTrackDetails =
+    "Runs the tracker as the app does: the meters, a record for every ten-minute slot that has\n"
+    "steps, the local-midnight day change (steps of a slot still open at midnight are stored at\n"
+    "23:59:59 of their day), and at the end the save the app makes when it leaves the\n"
+    "foreground. A store without a profile first gets the default one (see profile show).\n"
+    "Prints the records it stored.";
+
+}  // namespace
+
+std::vector<Command> trackCommands() {
+    return {
+        {{"track", "replay"}, "FILE", "Tracks a recorded accelerometer trace into the store.", kTrackDetails,
+         withStoreOptions({}), trackReplay},
+        {{"track", "simulate"}, "", "Tracks a simulated walk into the store.", kTrackDetails,
+         withStoreOptions(gaitOptions()), trackSimulate},
+    };
 }
 
 }  // namespace zv::tool

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "Command.h"
 
 namespace zv::tool {
 
-// `zelvan track replay|simulate ...`: the tracker manager on a manual run loop, storing
-// its ten-minute records, ending as the app does when it leaves the foreground.
-int trackCommand(const std::vector<std::string>& args);
+// `track replay FILE` and `track simulate`: the tracker manager on a manual run loop,
+// storing its ten-minute records, ending as the app does when it leaves the foreground.
+std::vector<Command> trackCommands();
 
 }  // namespace zv::tool

@@ -61,7 +61,9 @@ std::optional<PropertyList> readValue(const xmlNode* node, std::string& error) {
         for (const xmlNode* key = nextElement(node->children); key; key = nextElement(key->next)) {
             const std::optional<std::string> name = named(key, "key") ? textOf(key) : std::nullopt;
             if (!name) {
-                error = "<" + nameOf(key) + "> where a <key> belongs";
+                // Appended piece by piece: GCC 12 at -O3 mistakes `"<" + std::string` for an
+                // overlapping copy (-Wrestrict).
+                error = std::string("<").append(nameOf(key)).append("> where a <key> belongs");
                 return std::nullopt;
             }
             key = nextElement(key->next);

@@ -100,7 +100,9 @@ std::optional<std::string> Util::searchPathForDirectories(SearchPathDirectory ki
 
 std::string Util::pathForDocumentFile(std::string_view name, std::optional<std::string_view> subdir) {
     std::string directory = Paths::applicationSupportDirectory().value_or(Paths::temporaryDirectory());
-    if (subdir) directory += "/" + std::string(*subdir);
+    // Appended piece by piece: GCC 12 at -O3 mistakes `"/" + std::string` for an overlapping
+    // copy (-Wrestrict).
+    if (subdir) directory.append("/").append(*subdir);
     // Failure is left to show when the file itself is opened.
     Paths::createDirectories(directory);
     return directory + "/" + std::string(name);
