@@ -78,9 +78,10 @@ int replay(const Arguments& a) {
             throw UsageError(e.what());
         }
     }();
-    const auto groundTruth = trace.groundTruthSteps();
     platform::TraceSource source(std::move(trace));
-    print(runMotion(source, profileFrom(a)), groundTruth, a.flag("json"));
+    const MotionResult result = runMotion(source, profileFrom(a));
+    // Known once the last row was read: at once for a file, at the end for a pipe.
+    print(result, source.groundTruthSteps(), a.flag("json"));
     return 0;
 }
 
