@@ -99,20 +99,28 @@ data::ADByMins slotRecord(int i) {
     return record;
 }
 
+// A store in the directory with a signed-in account, on a manual clock.
+struct Session {
+    Session(const std::string& directory, platform::Date now)
+        : loop(now), installed(loop), store(directory, "Zelvan_Fitness.sqlite", "SQLite"), account(store) {
+        data::ZVProfile profile;
+        profile.email = "bench@example.com";
+        account.saveProfile(profile);
+    }
+    platform::ManualRunLoop loop;
+    platform::ScopedMainRunLoop installed;
+    data::ZVDataModel store;
+    data::ZVAccount account;
+};
+
 // The tracker's way: every record its own commit.
 void insertOneByOne(const std::string& directory, int records) {
-    platform::ManualRunLoop loop(kNow - std::chrono::minutes(10) * records);
-    platform::ScopedMainRunLoop installed(loop);
-    data::ZVDataModel store(directory, "Zelvan_Fitness.sqlite", "SQLite");
-    data::ZVAccount account(store);
-    data::ZVProfile profile;
-    profile.email = "bench@example.com";
-    account.saveProfile(profile);
+    Session session(directory, kNow - std::chrono::minutes(10) * records);
     const auto start = Clock::now();
     for (int i = 0; i < records; ++i) {
-        loop.advanceBy(std::chrono::minutes(10));
-        account.saveAdByMins(slotRecord(i));
-        store.saveContext();
+        session.loop.advanceBy(std::chrono::minutes(10));
+        session.account.saveAdByMins(slotRecord(i));
+        session.store.saveContext();
     }
     const double ms = msSince(start);
     std::printf("insert   %d records, one commit each: %.0f ms, %.1f µs per record\n", records, ms,
@@ -121,24 +129,16 @@ void insertOneByOne(const std::string& directory, int records) {
 
 // Years of history written a day per commit, up to now.
 void populate(const std::string& directory, int records) {
-    platform::ManualRunLoop loop(kNow);
-    platform::ScopedMainRunLoop installed(loop);
-    data::ZVDataModel store(directory, "Zelvan_Fitness.sqlite", "SQLite");
-    data::ZVAccount account(store);
-    data::ZVProfile profile;
-    profile.email = "bench@example.com";
-    account.saveProfile(profile);
+    Session session(directory, kNow);
     for (int i = 0; i < records; ++i) {
-        data::ManagedObject* object = store.createManagedObjectByName("ADByMins");
-        object->setProfile(account.profileMO());
-        object->setValue("caseDate", kNow - std::chrono::minutes(10) * (records - i));
-        const data::ADByMins record = slotRecord(i);
-        object->setValue("aMinsStepsCounts", record.aMinsStepsCounts);
-        object->setValue("aMinsCalorie", record.aMinsCalorie);
-        object->setValue("aMinsDistance", record.aMinsDistance);
-        if (i % kSlotsPerDay == 0) store.saveContext();
+        data::ADByMins record = slotRecord(i);
+        record.caseDate = kNow - std::chrono::minutes(10) * (records - i);
+        data::ManagedObject* object = session.store.createManagedObjectByName("ADByMins");
+        object->setProfile(session.account.profileMO());
+        for (const auto& [name, value] : record.properties_aps()) object->setValue(name, value);
+        if (i % kSlotsPerDay == 0) session.store.saveContext();
     }
-    store.saveContext();
+    session.store.saveContext();
 }
 
 // The charts' reads in a started process: median over repeated calls.
@@ -208,6 +208,6 @@ int main(int argc, char** argv) {
         chartReads(directory);
         assembleWeek(directory);
     }
-    if (!std::getenv("ZV_KEEP")) std::filesystem::remove_all(root); else std::printf("%s\n", root.c_str());
+    std::filesystem::remove_all(root);
     return 0;
 }
