@@ -1,0 +1,102 @@
+#include "HttpServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "Answer.h"
+#include "platform/Log.h"
+
+namespace zv::service {
+namespace {
+
+constexpr const char* kApiPath = "/api/public";
+constexpr const char* kXml = "text/xml; charset=utf-8";
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The raw query of a request target, before any decoding.
+std::string_view queryOf(const std::string& target) {
+    const auto question = target.find('?');
+    return question == std::string::npos ? std::string_view() : std::string_view(target).substr(question + 1);
+}
+
+}  // namespace
+
+HttpServer::HttpServer(ServiceApi& api, const StaticContent& content, const Options& options)
+    : api_(api), content_(content), options_(options) {
+    if (options_.tlsCertificate && options_.tlsKey) {
+        auto tls = std::make_unique<httplib::SSLServer>(options_.tlsCertificate->c_str(), options_.tlsKey->c_str());
+        if (!tls->is_valid()) throw std::runtime_error("the TLS certificate or key cannot be used");
+        server_ = std::move(tls);
+    } else {
+        server_ = std::make_unique<httplib::Server>();
+    }
+    const int threads = options_.threads;
+    server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // Without it keep-alive answers wait on Nagle's algorithm, about 40 ms each.
+    server_->set_tcp_nodelay(true);
+    server_->set_payload_max_length(RequestParser::kMaxBodyBytes);
+    server_->set_read_timeout(std::chrono::seconds(30));
+    server_->set_write_timeout(std::chrono::seconds(30));
+    server_->set_keep_alive_max_count(100000);
+    routes();
+}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::routes() {
+    auto api = [this](const httplib::Request& request, httplib::Response& response) {
+        const auto started = std::chrono::steady_clock::now();
+        RequestParameters parameters;
+        std::optional<RequestProblem> problem = RequestParser::addPairs(queryOf(request.target), parameters);
+        if (!problem && request.method == "POST") {
+            const std::string contentType = request.get_header_value("Content-Type");
+            problem = contentType.rfind("multipart/form-data", 0) == 0
+                          ? RequestParser::addMultipart(contentType, request.body, parameters)
+                          : RequestParser::addPairs(request.body, parameters);
+        }
+        const std::string* method = parameters.find("method");
+        std::string answer = problem ? Answer::fail(ErrorCode::BadRequest, problem->detail)
+                                     : api_.handle(parameters, request.remote_addr, nowMs());
+        const bool ok = answer.find("stat=\"ok\"") != std::string::npos;
+        response.set_content(std::move(answer), kXml);
+        const auto micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+        platform::logf("%s %s %s %.1f ms", request.method.c_str(), method ? method->substr(0, 64).c_str() : "-",
+                       ok ? "ok" : "fail", static_cast<double>(micros) / 1000.0);
+    };
+    server_->Get(kApiPath, api);
+    server_->Post(kApiPath, api);
+    server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("ok\n", "text/plain");
+    });
+    server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        if (auto file = content_.find(request.path)) {
+            response.set_content(std::move(file->body), file->contentType.c_str());
+        } else {
+            response.status = 404;
+            response.set_content("not found\n", "text/plain");
+        }
+    });
+}
+
+int HttpServer::bind() {
+    const int port = options_.port == 0 ? server_->bind_to_any_port(options_.host)
+                                        : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    if (port < 0) {
+        throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
+                                 " (is the port in use?)");
+    }
+    return port;
+}
+
+void HttpServer::run() { server_->listen_after_bind(); }
+
+void HttpServer::stop() { server_->stop(); }
+
+}  // namespace zv::service

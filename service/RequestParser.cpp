@@ -1,0 +1,165 @@
+#include "RequestParser.h"
+
+#include <cctype>
+#include <cstdint>
+
+namespace zv::service {
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The value of a "name=value" or name="value" attribute in a header such as Content-Type.
+std::optional<std::string_view> headerAttribute(std::string_view header, std::string_view name) {
+    std::size_t pos = 0;
+    while (pos < header.size()) {
+        std::size_t end = header.find(';', pos);
+        if (end == std::string_view::npos) end = header.size();
+        std::string_view part = trimmed(header.substr(pos, end - pos));
+        const std::size_t equals = part.find('=');
+        if (equals != std::string_view::npos && trimmed(part.substr(0, equals)) == name) {
+            std::string_view value = trimmed(part.substr(equals + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            return value;
+        }
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::string* RequestParameters::find(const std::string& key) const {
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> RequestParser::percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int high = hexDigit(text[i + 1]);
+        const int low = hexDigit(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+bool RequestParser::isUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        std::size_t length;
+        std::uint32_t code;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xe0) == 0xc0) {
+            length = 2;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            length = 3;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > n) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xc0) != 0x80) return false;
+            code = code << 6 | (s[i + k] & 0x3f);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+            (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::optional<RequestProblem> RequestParser::addPairs(std::string_view text, RequestParameters& parameters) {
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('&', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view pair = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (pair.empty()) continue;
+        const std::size_t equals = pair.find('=');
+        const auto key = percentDecode(pair.substr(0, equals));
+        const auto value = percentDecode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
+        if (!key || !value) return RequestProblem{"malformed percent escape in the parameters"};
+        if (key->empty()) return RequestProblem{"a parameter without a name"};
+        if (key->size() > kMaxValueBytes || value->size() > kMaxValueBytes) {
+            return RequestProblem{"parameter " + key->substr(0, 64) + " is longer than " +
+                                  std::to_string(kMaxValueBytes) + " bytes"};
+        }
+        if (!isUtf8(*key) || !isUtf8(*value)) return RequestProblem{"parameters must be UTF-8"};
+        if (parameters.values.size() >= kMaxParameters && !parameters.values.count(*key)) {
+            return RequestProblem{"too many parameters"};
+        }
+        parameters.values.emplace(*key, *value);
+    }
+    return std::nullopt;
+}
+
+std::optional<RequestProblem> RequestParser::addMultipart(std::string_view contentType, std::string_view body,
+                                                          RequestParameters& parameters) {
+    const auto boundary = headerAttribute(contentType, "boundary");
+    if (!boundary || boundary->empty() || boundary->size() > 200) return RequestProblem{"multipart body without a boundary"};
+    const std::string delimiter = "--" + std::string(*boundary);
+    std::size_t pos = body.find(delimiter);
+    while (pos != std::string_view::npos) {
+        pos += delimiter.size();
+        if (body.substr(pos, 2) == "--") break;  // the closing delimiter
+        if (body.substr(pos, 2) != "\r\n") return RequestProblem{"malformed multipart body"};
+        pos += 2;
+        const std::size_t headersEnd = body.find("\r\n\r\n", pos);
+        if (headersEnd == std::string_view::npos) return RequestProblem{"malformed multipart body"};
+        const std::string_view headers = body.substr(pos, headersEnd - pos);
+        const std::size_t contentStart = headersEnd + 4;
+        const std::size_t next = body.find("\r\n" + delimiter, contentStart);
+        if (next == std::string_view::npos) return RequestProblem{"multipart body cut short"};
+        std::optional<std::string_view> name;
+        for (std::size_t line = 0; line < headers.size();) {
+            std::size_t lineEnd = headers.find("\r\n", line);
+            if (lineEnd == std::string_view::npos) lineEnd = headers.size();
+            const std::string_view header = headers.substr(line, lineEnd - line);
+            const std::size_t colon = header.find(':');
+            if (colon != std::string_view::npos) {
+                std::string field(trimmed(header.substr(0, colon)));
+                for (char& c : field) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (field == "content-disposition") name = headerAttribute(header.substr(colon + 1), "name");
+            }
+            line = lineEnd + 2;
+        }
+        if (name && *name == "thefile") parameters.upload = std::string(body.substr(contentStart, next - contentStart));
+        pos = next + 2;
+    }
+    if (!parameters.upload) return RequestProblem{"the upload has no field thefile"};
+    return std::nullopt;
+}
+
+}  // namespace zv::service

@@ -1,0 +1,136 @@
+#include "Schema.h"
+
+#include <array>
+#include <string>
+
+namespace zv::service {
+namespace {
+
+// Times are Unix milliseconds; texts are UTF-8. Counters are counted, never stored, so they
+// always match the rows.
+constexpr std::array<const char*, 1> kSteps{
+    R"sql(
+CREATE TABLE members (
+    id INTEGER PRIMARY KEY,
+    email TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    nickname TEXT NOT NULL,
+    sex TEXT NOT NULL DEFAULT '',
+    birthday TEXT NOT NULL DEFAULT '',
+    location TEXT NOT NULL DEFAULT '',
+    content TEXT NOT NULL DEFAULT '',
+    url TEXT NOT NULL DEFAULT '',
+    height INTEGER NOT NULL DEFAULT 0,
+    weight INTEGER NOT NULL DEFAULT 0,
+    walk_length INTEGER NOT NULL DEFAULT 70,
+    run_length INTEGER NOT NULL DEFAULT 100,
+    goal_type INTEGER NOT NULL DEFAULT 1,
+    week_goal INTEGER NOT NULL DEFAULT 70000,
+    mode INTEGER NOT NULL DEFAULT 0,
+    level INTEGER NOT NULL DEFAULT 1,
+    health_level INTEGER NOT NULL DEFAULT 0,
+    bank_balance INTEGER NOT NULL DEFAULT 0,
+    weekly_finish INTEGER NOT NULL DEFAULT 0,
+    findable_nearby INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    last_seen INTEGER NOT NULL
+);
+CREATE INDEX members_nickname ON members (nickname);
+CREATE INDEX members_last_seen ON members (last_seen);
+CREATE INDEX members_location ON members (location);
+CREATE TABLE devices (
+    member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    device_id TEXT NOT NULL,
+    PRIMARY KEY (member_id, device_id)
+);
+CREATE TABLE follows (
+    follower_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    following_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (follower_id, following_id)
+);
+CREATE INDEX follows_following ON follows (following_id, created_at);
+CREATE TABLE statuses (
+    id INTEGER PRIMARY KEY,
+    member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    content TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX statuses_member ON statuses (member_id, id);
+CREATE TABLE mentions (
+    status_id INTEGER NOT NULL REFERENCES statuses (id) ON DELETE CASCADE,
+    member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    PRIMARY KEY (member_id, status_id)
+);
+CREATE TABLE comments (
+    id INTEGER PRIMARY KEY,
+    status_id INTEGER NOT NULL REFERENCES statuses (id) ON DELETE CASCADE,
+    member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    content TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX comments_status ON comments (status_id, id);
+CREATE INDEX comments_member ON comments (member_id, id);
+CREATE TABLE primsgs (
+    id INTEGER PRIMARY KEY,
+    sender_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    recipient_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    text TEXT NOT NULL,
+    session_stamp TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    sender_deleted INTEGER NOT NULL DEFAULT 0,
+    recipient_deleted INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (sender_id, session_stamp)
+);
+CREATE INDEX primsgs_recipient ON primsgs (recipient_id, id);
+CREATE INDEX primsgs_sender ON primsgs (sender_id, id);
+CREATE TABLE activity (
+    member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
+    slot_minute INTEGER NOT NULL,
+    steps INTEGER NOT NULL,
+    calories INTEGER NOT NULL,
+    distance INTEGER NOT NULL,
+    PRIMARY KEY (member_id, slot_minute)
+);
+CREATE TABLE login_failures (
+    subject TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX login_failures_subject ON login_failures (subject, at);
+)sql",
+};
+
+// Splits a step into its statements (none of them holds a semicolon of its own).
+std::vector<std::string> statementsOf(const std::string& step) {
+    std::vector<std::string> statements;
+    std::size_t start = 0;
+    for (std::size_t end; (end = step.find(';', start)) != std::string::npos; start = end + 1) {
+        const std::string statement = step.substr(start, end - start);
+        if (statement.find_first_not_of(" \n\t") != std::string::npos) statements.push_back(statement);
+    }
+    return statements;
+}
+
+}  // namespace
+
+int Schema::latestVersion() { return static_cast<int>(kSteps.size()); }
+
+void Schema::migrate(Database& db) {
+    db.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", {});
+    for (;;) {
+        Transaction transaction(db);
+        const std::int64_t version = asInt(db.scalar("SELECT MAX(version) FROM schema_version", {}));
+        if (version > latestVersion()) {
+            throw std::runtime_error("the database has schema version " + std::to_string(version) +
+                                     "; this service knows up to " + std::to_string(latestVersion()));
+        }
+        if (version == latestVersion()) return;
+        for (const std::string& statement : statementsOf(kSteps[static_cast<std::size_t>(version)])) {
+            db.execute(statement, {});
+        }
+        db.execute("INSERT INTO schema_version (version) VALUES (?)", {version + 1});
+        transaction.commit();
+    }
+}
+
+}  // namespace zv::service

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "Database.h"
+
+namespace zv::service {
+
+// The embedded engine: one SQLite file in WAL mode with foreign keys on, shared by every
+// connection of the process (one per serving thread). Writers wait for each other.
+class SqliteServiceDatabase final : public Database {
+public:
+    static constexpr int kBusyTimeoutMs = 10000;
+
+    // Creates the file owner-only when it is missing. Throws DatabaseError.
+    explicit SqliteServiceDatabase(const std::string& path);
+
+    std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) override;
+    std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& parameters) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+private:
+    struct Close {
+        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    };
+    struct Finalize {
+        void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+    };
+    sqlite3_stmt* prepared(std::string_view sql, const std::vector<SqlValue>& parameters);
+    [[noreturn]] void fail(int rc);
+
+    std::unique_ptr<sqlite3, Close> db_;
+    std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;
+};
+
+}  // namespace zv::service
