@@ -27,6 +27,16 @@ std::string_view queryOf(const std::string& target) {
 
 }  // namespace
 
+std::string HttpServer::baseUrlOf(const httplib::Request& request) const {
+    std::string host = request.get_header_value("Host");
+    // A Host header is the client's to write: only what a host and port may hold is echoed.
+    const bool plausible = !host.empty() && host.size() <= 255 &&
+                           host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") ==
+                               std::string::npos;
+    if (!plausible) host = options_.host + ":" + std::to_string(options_.port);
+    return std::string(options_.tlsCertificate ? "https" : "http") + "://" + host;
+}
+
 HttpServer::HttpServer(ServiceApi& api, const StaticContent& content, const Options& options)
     : api_(api), content_(content), options_(options) {
     if (options_.tlsCertificate && options_.tlsKey) {
@@ -62,7 +72,7 @@ void HttpServer::routes() {
         }
         const std::string* method = parameters.find("method");
         std::string answer = problem ? Answer::fail(ErrorCode::BadRequest, problem->detail)
-                                     : api_.handle(parameters, request.remote_addr, nowMs());
+                                     : api_.handle(parameters, request.remote_addr, baseUrlOf(request), nowMs());
         const bool ok = answer.find("stat=\"ok\"") != std::string::npos;
         response.set_content(std::move(answer), kXml);
         const auto micros =

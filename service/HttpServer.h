@@ -9,6 +9,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace zv::service {
@@ -41,6 +42,7 @@ public:
 
 private:
     void routes();
+    std::string baseUrlOf(const httplib::Request& request) const;
 
     ServiceApi& api_;
     const StaticContent& content_;

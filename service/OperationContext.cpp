@@ -18,11 +18,12 @@ std::optional<std::int64_t> parseInteger(const std::string& text) {
 }  // namespace
 
 OperationContext::OperationContext(Database& db, Authenticator& authenticator, const RequestParameters& parameters,
-                                   std::string clientAddress, std::int64_t nowMs)
+                                   std::string clientAddress, std::string baseUrl, std::int64_t nowMs)
     : db_(db),
       authenticator_(authenticator),
       parameters_(parameters),
       clientAddress_(std::move(clientAddress)),
+      baseUrl_(std::move(baseUrl)),
       nowMs_(nowMs) {}
 
 const std::string& OperationContext::required(const std::string& key) const {

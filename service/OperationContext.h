@@ -16,13 +16,16 @@ class OperationContext {
 public:
     static constexpr std::int64_t kLastSeenResolutionMs = 60 * 1000;
 
+    // `baseUrl`: how the client reached us ("http://host:port"), for the absolute addresses
+    // of pictures and pages in answers.
     OperationContext(Database& db, Authenticator& authenticator, const RequestParameters& parameters,
-                     std::string clientAddress, std::int64_t nowMs);
+                     std::string clientAddress, std::string baseUrl, std::int64_t nowMs);
 
     Database& db() { return db_; }
     Authenticator& authenticator() { return authenticator_; }
     const RequestParameters& parameters() const { return parameters_; }
     const std::string& clientAddress() const { return clientAddress_; }
+    const std::string& baseUrl() const { return baseUrl_; }
     std::int64_t nowMs() const { return nowMs_; }
 
     // Throws ApiError(BadRequest) naming the parameter when it is missing or empty.
@@ -40,6 +43,7 @@ private:
     Authenticator& authenticator_;
     const RequestParameters& parameters_;
     std::string clientAddress_;
+    std::string baseUrl_;
     std::int64_t nowMs_;
     std::optional<std::int64_t> member_;
 };

@@ -12,7 +12,7 @@ ServiceApi::ServiceApi(ConnectionPool& pool, Authenticator& authenticator)
 void ServiceApi::add(const std::string& method, Operation operation) { operations_[method] = std::move(operation); }
 
 std::string ServiceApi::handle(const RequestParameters& parameters, const std::string& clientAddress,
-                               std::int64_t nowMs) {
+                               const std::string& baseUrl, std::int64_t nowMs) {
     try {
         const std::string* key = parameters.find("api_key");
         const std::string* sig = parameters.find("api_sig");
@@ -23,7 +23,7 @@ std::string ServiceApi::handle(const RequestParameters& parameters, const std::s
         const auto found = method ? operations_.find(*method) : operations_.end();
         if (found == operations_.end()) throw ApiError(ErrorCode::UnknownMethod, "unknown method");
         auto db = pool_.acquire();
-        OperationContext context(*db, authenticator_, parameters, clientAddress, nowMs);
+        OperationContext context(*db, authenticator_, parameters, clientAddress, baseUrl, nowMs);
         return found->second(context);
     } catch (const ApiError& e) {
         return Answer::fail(e.code(), e.what());

@@ -26,7 +26,8 @@ public:
     void add(const std::string& method, Operation operation);
 
     // The answer document for a request whose parameters were read; never throws.
-    std::string handle(const RequestParameters& parameters, const std::string& clientAddress, std::int64_t nowMs);
+    std::string handle(const RequestParameters& parameters, const std::string& clientAddress,
+                       const std::string& baseUrl, std::int64_t nowMs);
 
 private:
     ConnectionPool& pool_;
