@@ -3,8 +3,19 @@
 #include <stdexcept>
 
 #include "ApiError.h"
+#include "MemberIdentity.h"
 
 namespace zv::service {
+namespace {
+
+std::vector<SqlRow> findMember(Database& db, const std::string& name) {
+    if (const auto id = memberIdOfUserName(name)) {
+        return db.query("SELECT id, password_hash FROM members WHERE id = ?", {*id});
+    }
+    return db.query("SELECT id, password_hash FROM members WHERE email = ?", {name});
+}
+
+}  // namespace
 
 Authenticator::Authenticator(Cost cost) : cost_(cost) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot be initialised");
@@ -35,30 +46,32 @@ Authenticator::Digest Authenticator::proofOf(std::int64_t memberId, const std::s
     return digest;
 }
 
-void Authenticator::throttle(Database& db, const std::string& email, const std::string& clientAddress,
+void Authenticator::throttle(Database& db, const std::string& subject, const std::string& clientAddress,
                              std::int64_t nowMs) {
     const std::int64_t since = nowMs - kFailureWindowMs;
     const std::int64_t failures = asInt(db.scalar(
         "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM login_failures WHERE subject = ? AND at > ? "
         "UNION ALL SELECT COUNT(*) FROM login_failures WHERE subject = ? AND at > ?) AS counts",
-        {"member:" + email, since, "address:" + clientAddress, since}));
+        {subject, since, "address:" + clientAddress, since}));
     if (failures >= kMaxFailuresPerWindow) {
         throw ApiError(ErrorCode::TooManyAttempts, "too many failed sign-ins; try again in a minute");
     }
 }
 
-void Authenticator::recordFailure(Database& db, const std::string& email, const std::string& clientAddress,
+void Authenticator::recordFailure(Database& db, const std::string& subject, const std::string& clientAddress,
                                   std::int64_t nowMs) {
     Transaction transaction(db);
     db.execute("DELETE FROM login_failures WHERE at <= ?", {nowMs - kFailureWindowMs});
     db.execute("INSERT INTO login_failures (subject, at) VALUES (?, ?), (?, ?)",
-               {"member:" + email, nowMs, "address:" + clientAddress, nowMs});
+               {subject, nowMs, "address:" + clientAddress, nowMs});
     transaction.commit();
 }
 
-std::int64_t Authenticator::authenticate(Database& db, const std::string& email, const std::string& password,
+std::int64_t Authenticator::authenticate(Database& db, const std::string& name, const std::string& password,
                                          const std::string& clientAddress, std::int64_t nowMs) {
-    const auto rows = db.query("SELECT id, password_hash FROM members WHERE email = ?", {email});
+    const auto rows = findMember(db, name);
+    // A known member's failures count under the id, so the e-mail and the user name share them.
+    const std::string subject = rows.empty() ? "name:" + name : "member:" + asText(rows[0][0]);
     if (!rows.empty()) {
         const std::int64_t id = asInt(rows[0][0]);
         const std::string storedHash = asText(rows[0][1]);
@@ -71,17 +84,17 @@ std::int64_t Authenticator::authenticate(Database& db, const std::string& email,
                 return id;
             }
         }
-        throttle(db, email, clientAddress, nowMs);
+        throttle(db, subject, clientAddress, nowMs);
         if (verify(storedHash, password)) {
             std::lock_guard lock(mutex_);
             proofs_[id] = Proof{proof, nowMs + kProofLifetimeMs};
             return id;
         }
     } else {
-        throttle(db, email, clientAddress, nowMs);
+        throttle(db, subject, clientAddress, nowMs);
         verify(decoyHash_, password);
     }
-    recordFailure(db, email, clientAddress, nowMs);
+    recordFailure(db, subject, clientAddress, nowMs);
     throw ApiError(ErrorCode::WrongCredentials, "wrong user name or password");
 }
 

@@ -36,9 +36,10 @@ public:
 
     std::string hash(const std::string& password) const;
 
-    // The id of the member with this e-mail and password. Throws ApiError: WrongCredentials
-    // (an unknown member and a wrong password read the same) or TooManyAttempts.
-    std::int64_t authenticate(Database& db, const std::string& email, const std::string& password,
+    // The id of the member named by `name` (the sign-in e-mail or the user name) with this
+    // password. Throws ApiError: WrongCredentials (an unknown member and a wrong password read
+    // the same) or TooManyAttempts.
+    std::int64_t authenticate(Database& db, const std::string& name, const std::string& password,
                               const std::string& clientAddress, std::int64_t nowMs);
 
     // Forgets the proofs of a member whose password changed.
@@ -53,8 +54,8 @@ private:
 
     Digest proofOf(std::int64_t memberId, const std::string& storedHash, const std::string& password) const;
     bool verify(const std::string& storedHash, const std::string& password) const;
-    void throttle(Database& db, const std::string& email, const std::string& clientAddress, std::int64_t nowMs);
-    void recordFailure(Database& db, const std::string& email, const std::string& clientAddress, std::int64_t nowMs);
+    void throttle(Database& db, const std::string& subject, const std::string& clientAddress, std::int64_t nowMs);
+    void recordFailure(Database& db, const std::string& subject, const std::string& clientAddress, std::int64_t nowMs);
 
     Cost cost_;
     std::array<unsigned char, crypto_generichash_KEYBYTES> key_;

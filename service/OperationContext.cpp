@@ -58,10 +58,10 @@ std::optional<std::int64_t> OperationContext::optionalInteger(const std::string&
 
 std::int64_t OperationContext::member() {
     if (member_) return *member_;
-    const std::string* email = parameters_.find("username");
+    const std::string* name = parameters_.find("username");
     const std::string* password = parameters_.find("password");
-    if (!email || !password || email->empty()) throw ApiError(ErrorCode::WrongCredentials, "wrong user name or password");
-    member_ = authenticator_.authenticate(db_, *email, *password, clientAddress_, nowMs_);
+    if (!name || !password || name->empty()) throw ApiError(ErrorCode::WrongCredentials, "wrong user name or password");
+    member_ = authenticator_.authenticate(db_, *name, *password, clientAddress_, nowMs_);
     // Seen to the minute: most requests read the mark and write nothing.
     const std::int64_t lastSeen = asInt(db_.scalar("SELECT last_seen FROM members WHERE id = ?", {*member_}));
     if (nowMs_ - lastSeen >= kLastSeenResolutionMs) {

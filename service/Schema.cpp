@@ -6,8 +6,15 @@
 namespace zv::service {
 namespace {
 
-// Times are Unix milliseconds; texts are UTF-8. Counters are counted, never stored, so they
-// always match the rows.
+// Times are Unix milliseconds; texts are UTF-8. Counters and the week's progress are counted,
+// never stored, so they always match the rows.
+//
+// members: sex 0 unknown, 1 male, 2 female; birthday "yyyy-MM-dd" or empty; height and step
+// lengths in cm, 0 for an unknown height; weight in 0.1 kg; week_goal in kcal, steps or metres
+// by goal_type 0, 1, 2. current_device is the device bound last: its own uploads are already in
+// the handset's progress. devices.bound_at is the latest binding.
+// activity: one row per ten-minute slot, slot_minute in minutes since the epoch; calories in
+// 0.1 kcal, distance in metres.
 constexpr std::array<const char*, 1> kSteps{
     R"sql(
 CREATE TABLE members (
@@ -15,32 +22,32 @@ CREATE TABLE members (
     email TEXT NOT NULL UNIQUE,
     password_hash TEXT NOT NULL,
     nickname TEXT NOT NULL,
-    sex TEXT NOT NULL DEFAULT '',
+    nickname_key TEXT NOT NULL UNIQUE,
+    sex INTEGER NOT NULL DEFAULT 0,
     birthday TEXT NOT NULL DEFAULT '',
     location TEXT NOT NULL DEFAULT '',
     content TEXT NOT NULL DEFAULT '',
-    url TEXT NOT NULL DEFAULT '',
     height INTEGER NOT NULL DEFAULT 0,
-    weight INTEGER NOT NULL DEFAULT 0,
+    weight_tenths INTEGER NOT NULL DEFAULT 0,
     walk_length INTEGER NOT NULL DEFAULT 70,
-    run_length INTEGER NOT NULL DEFAULT 100,
+    run_length INTEGER NOT NULL DEFAULT 90,
     goal_type INTEGER NOT NULL DEFAULT 1,
     week_goal INTEGER NOT NULL DEFAULT 70000,
-    mode INTEGER NOT NULL DEFAULT 0,
     level INTEGER NOT NULL DEFAULT 1,
     health_level INTEGER NOT NULL DEFAULT 0,
     bank_balance INTEGER NOT NULL DEFAULT 0,
-    weekly_finish INTEGER NOT NULL DEFAULT 0,
     findable_nearby INTEGER NOT NULL DEFAULT 0,
+    current_device TEXT NOT NULL DEFAULT '',
     created_at INTEGER NOT NULL,
     last_seen INTEGER NOT NULL
 );
 CREATE INDEX members_nickname ON members (nickname);
 CREATE INDEX members_last_seen ON members (last_seen);
-CREATE INDEX members_location ON members (location);
+CREATE INDEX members_location ON members (location, last_seen);
 CREATE TABLE devices (
     member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     device_id TEXT NOT NULL,
+    bound_at INTEGER NOT NULL,
     PRIMARY KEY (member_id, device_id)
 );
 CREATE TABLE follows (
@@ -87,6 +94,7 @@ CREATE INDEX primsgs_sender ON primsgs (sender_id, id);
 CREATE TABLE activity (
     member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     slot_minute INTEGER NOT NULL,
+    device_id TEXT NOT NULL,
     steps INTEGER NOT NULL,
     calories INTEGER NOT NULL,
     distance INTEGER NOT NULL,

@@ -108,7 +108,7 @@ protected:
     // A registered member's credentials, as the client sends them with every call.
     Params registered(const std::string& email, const std::string& name = "Lin") {
         const AnswerDoc answer =
-            get("zelvan.member.register", {{"email", email}, {"password", "secret1"}, {"name", name}});
+            get("zelvan.member.register", {{"email", email}, {"password", "secret1"}, {"name", name}, {"sex", "1"}});
         if (!answer.ok()) throw std::runtime_error("registration failed: " + answer.body());
         return {{"username", email}, {"password", "secret1"}};
     }
