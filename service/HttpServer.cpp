@@ -65,10 +65,14 @@ void HttpServer::routes() {
         RequestParameters parameters;
         std::optional<RequestProblem> problem = RequestParser::addPairs(queryOf(request.target), parameters);
         if (!problem && request.method == "POST") {
-            const std::string contentType = request.get_header_value("Content-Type");
-            problem = contentType.rfind("multipart/form-data", 0) == 0
-                          ? RequestParser::addMultipart(contentType, request.body, parameters)
-                          : RequestParser::addPairs(request.body, parameters);
+            // cpp-httplib reads a multipart body into its parts itself and leaves the body empty.
+            if (!request.is_multipart_form_data()) {
+                problem = RequestParser::addPairs(request.body, parameters);
+            } else if (request.has_file("thefile")) {
+                parameters.upload = request.get_file_value("thefile").content;
+            } else {
+                problem = RequestProblem{"the upload has no field thefile"};
+            }
         }
         const std::string* method = parameters.find("method");
         std::string answer = problem ? Answer::fail(ErrorCode::BadRequest, problem->detail)

@@ -7,6 +7,7 @@ namespace zv::service {
 void addOperations(ServiceApi& api) {
     addMemberOperations(api);
     addProfileOperations(api);
+    addUploadOperations(api);
 }
 
 std::string answerTime(std::int64_t ms) {

@@ -10,6 +10,7 @@ namespace zv::service {
 // Each group of operations adds itself to the API.
 void addMemberOperations(ServiceApi& api);
 void addProfileOperations(ServiceApi& api);
+void addUploadOperations(ServiceApi& api);
 
 // All of them.
 void addOperations(ServiceApi& api);
