@@ -8,6 +8,7 @@ void addOperations(ServiceApi& api) {
     addMemberOperations(api);
     addProfileOperations(api);
     addUploadOperations(api);
+    addPeopleOperations(api);
 }
 
 std::string answerTime(std::int64_t ms) {

@@ -11,6 +11,7 @@ namespace zv::service {
 void addMemberOperations(ServiceApi& api);
 void addProfileOperations(ServiceApi& api);
 void addUploadOperations(ServiceApi& api);
+void addPeopleOperations(ServiceApi& api);
 
 // All of them.
 void addOperations(ServiceApi& api);
