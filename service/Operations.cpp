@@ -6,6 +6,7 @@ namespace zv::service {
 
 void addOperations(ServiceApi& api) {
     addMemberOperations(api);
+    addFollowOperations(api);
 }
 
 std::string answerTime(std::int64_t ms) {

@@ -9,6 +9,7 @@ namespace zv::service {
 
 // Each group of operations adds itself to the API.
 void addMemberOperations(ServiceApi& api);
+void addFollowOperations(ServiceApi& api);
 
 // All of them.
 void addOperations(ServiceApi& api);
