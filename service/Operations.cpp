@@ -7,6 +7,8 @@ namespace zv::service {
 void addOperations(ServiceApi& api) {
     addMemberOperations(api);
     addFollowOperations(api);
+    addStatusOperations(api);
+    addCommentOperations(api);
 }
 
 std::string answerTime(std::int64_t ms) {

@@ -10,6 +10,8 @@ namespace zv::service {
 // Each group of operations adds itself to the API.
 void addMemberOperations(ServiceApi& api);
 void addFollowOperations(ServiceApi& api);
+void addStatusOperations(ServiceApi& api);
+void addCommentOperations(ServiceApi& api);
 
 // All of them.
 void addOperations(ServiceApi& api);
