@@ -9,6 +9,7 @@ void addOperations(ServiceApi& api) {
     addFollowOperations(api);
     addStatusOperations(api);
     addCommentOperations(api);
+    addPrimsgOperations(api);
 }
 
 std::string answerTime(std::int64_t ms) {

@@ -12,6 +12,7 @@ void addMemberOperations(ServiceApi& api);
 void addFollowOperations(ServiceApi& api);
 void addStatusOperations(ServiceApi& api);
 void addCommentOperations(ServiceApi& api);
+void addPrimsgOperations(ServiceApi& api);
 
 // All of them.
 void addOperations(ServiceApi& api);
