@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <regex>
 
 #include "SocialFixture.h"
@@ -140,6 +141,20 @@ TEST_F(CommentTest, PagedListsHoldTwentyAndUnpagedListsHoldAll) {
         EXPECT_EQ(commentIds(c.method, lin, c.params), expected) << c.method << " " << c.from;
     }
     EXPECT_EQ(commentIds("zelvan.comment.from_me", mei, {{"page", "1"}}).size(), 20u);
+}
+
+TEST_F(CommentTest, UnpagedListsStopAtTheNewestTwoHundred) {
+    const Member lin = member("lin@example.com", "Lin");
+    const std::string status = postStatus(lin, "5 km");
+    std::string oldest;
+    for (int i = 0; i < 201; ++i) {
+        const std::string id = postComment(lin, status, std::to_string(i));
+        if (i == 0) oldest = id;
+    }
+    const auto all = commentIds("zelvan.comment.list", lin, {{"entry_id", status}});
+    ASSERT_EQ(all.size(), 200u);
+    EXPECT_EQ(std::find(all.begin(), all.end(), oldest), all.end());
+    EXPECT_EQ(commentIds("zelvan.comment.from_me", lin).size(), 200u);
 }
 
 }  // namespace
