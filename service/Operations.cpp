@@ -9,6 +9,10 @@ void addOperations(ServiceApi& api) {
     addProfileOperations(api);
     addUploadOperations(api);
     addPeopleOperations(api);
+    addFollowOperations(api);
+    addStatusOperations(api);
+    addCommentOperations(api);
+    addPrimsgOperations(api);
 }
 
 std::string answerTime(std::int64_t ms) {

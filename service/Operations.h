@@ -12,6 +12,10 @@ void addMemberOperations(ServiceApi& api);
 void addProfileOperations(ServiceApi& api);
 void addUploadOperations(ServiceApi& api);
 void addPeopleOperations(ServiceApi& api);
+void addFollowOperations(ServiceApi& api);
+void addStatusOperations(ServiceApi& api);
+void addCommentOperations(ServiceApi& api);
+void addPrimsgOperations(ServiceApi& api);
 
 // All of them.
 void addOperations(ServiceApi& api);

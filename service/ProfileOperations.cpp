@@ -4,6 +4,7 @@
 #include "MemberIdentity.h"
 #include "Nicknames.h"
 #include "Operations.h"
+#include "SocialItems.h"
 #include "WeeklyProgress.h"
 #include "platform/LocalTime.h"
 
@@ -20,14 +21,9 @@ constexpr int kDistanceGoal = 2;
 // their e-mail and privacy choice; another member sees how the two of them follow each other.
 enum class Viewer { Anyone, Self, OtherMember };
 
-std::optional<std::int64_t> existingMember(Database& db, std::optional<std::int64_t> id) {
-    if (!id || db.query("SELECT 1 FROM members WHERE id = ?", {*id}).empty()) return std::nullopt;
-    return id;
-}
-
 // The member that a sign-in e-mail or a user name names.
-std::optional<std::int64_t> memberNamed(Database& db, const std::string& name) {
-    if (const auto id = memberIdOfUserName(name)) return existingMember(db, id);
+std::optional<std::int64_t> memberByNameOrEmail(Database& db, const std::string& name) {
+    if (memberIdOfUserName(name)) return memberNamed(db, name);
     const auto rows = db.query("SELECT id FROM members WHERE email = ?", {name});
     if (rows.empty()) return std::nullopt;
     return asInt(rows[0][0]);
@@ -90,7 +86,7 @@ std::string profileAnswer(OperationContext& c, std::int64_t id, Viewer viewer, s
 }
 
 std::string publicProfile(OperationContext& c) {
-    const auto id = memberNamed(c.db(), c.required("username"));
+    const auto id = memberByNameOrEmail(c.db(), c.required("username"));
     if (!id) throw ApiError(ErrorCode::NotFound, "no such member");
     return profileAnswer(c, *id, Viewer::Anyone);
 }
@@ -99,7 +95,7 @@ std::string ownProfile(OperationContext& c) { return profileAnswer(c, c.member()
 
 std::string otherProfile(OperationContext& c) {
     const std::int64_t asker = c.member();
-    const auto id = existingMember(c.db(), memberIdOfUserName(c.required("user")));
+    const auto id = memberNamed(c.db(), c.required("user"));
     if (!id) throw ApiError(ErrorCode::NotFound, "no such member");
     return *id == asker ? profileAnswer(c, asker, Viewer::Self) : profileAnswer(c, *id, Viewer::OtherMember, asker);
 }

@@ -51,24 +51,28 @@ CREATE TABLE devices (
     PRIMARY KEY (member_id, device_id)
 );
 CREATE TABLE follows (
+    id INTEGER PRIMARY KEY,
     follower_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     following_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     created_at INTEGER NOT NULL,
-    PRIMARY KEY (follower_id, following_id)
+    UNIQUE (follower_id, following_id)
 );
 CREATE INDEX follows_following ON follows (following_id, created_at);
+CREATE INDEX follows_follower ON follows (follower_id, created_at);
 CREATE TABLE statuses (
     id INTEGER PRIMARY KEY,
     member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     content TEXT NOT NULL,
     created_at INTEGER NOT NULL
 );
-CREATE INDEX statuses_member ON statuses (member_id, id);
+CREATE INDEX statuses_created ON statuses (created_at, id);
+CREATE INDEX statuses_member ON statuses (member_id, created_at);
 CREATE TABLE mentions (
     status_id INTEGER NOT NULL REFERENCES statuses (id) ON DELETE CASCADE,
     member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     PRIMARY KEY (member_id, status_id)
 );
+CREATE INDEX mentions_status ON mentions (status_id);
 CREATE TABLE comments (
     id INTEGER PRIMARY KEY,
     status_id INTEGER NOT NULL REFERENCES statuses (id) ON DELETE CASCADE,
@@ -76,21 +80,23 @@ CREATE TABLE comments (
     content TEXT NOT NULL,
     created_at INTEGER NOT NULL
 );
-CREATE INDEX comments_status ON comments (status_id, id);
-CREATE INDEX comments_member ON comments (member_id, id);
+CREATE INDEX comments_status ON comments (status_id, created_at);
+CREATE INDEX comments_member ON comments (member_id, created_at);
+-- session_stamp is the sender's token for one send: a resent request stores nothing new, and
+-- sends without one (NULL) never collide.
 CREATE TABLE primsgs (
     id INTEGER PRIMARY KEY,
     sender_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     recipient_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     text TEXT NOT NULL,
-    session_stamp TEXT NOT NULL,
+    session_stamp TEXT,
     created_at INTEGER NOT NULL,
     sender_deleted INTEGER NOT NULL DEFAULT 0,
     recipient_deleted INTEGER NOT NULL DEFAULT 0,
     UNIQUE (sender_id, session_stamp)
 );
-CREATE INDEX primsgs_recipient ON primsgs (recipient_id, id);
-CREATE INDEX primsgs_sender ON primsgs (sender_id, id);
+CREATE INDEX primsgs_recipient ON primsgs (recipient_id, created_at);
+CREATE INDEX primsgs_sender ON primsgs (sender_id, created_at);
 CREATE TABLE activity (
     member_id INTEGER NOT NULL REFERENCES members (id) ON DELETE CASCADE,
     slot_minute INTEGER NOT NULL,
