@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "DemoCommunity.h"
 #include "ZelvanService.h"
 #include "platform/Paths.h"
 
@@ -22,6 +24,9 @@ const char* const kUsage =
     "                       that is ~/.local/share/zelvan-service)\n"
     "  --tls-cert FILE      serve HTTPS with this certificate (PEM) ...\n"
     "  --tls-key FILE       ... and this private key (PEM); both or neither\n"
+    "  --demo               seed a small demo community (a dozen members with statuses,\n"
+    "                       comments, messages, follows and a week of activity) unless it\n"
+    "                       is there already; their passwords are printed once\n"
     "  --help               this text\n"
     "\n"
     "Stops on SIGINT or SIGTERM after the requests in flight. Exit codes: 0 stopped,\n"
@@ -30,6 +35,7 @@ const char* const kUsage =
 struct Arguments {
     zv::service::ZelvanService::Options options;
     bool help = false;
+    bool demo = false;
 };
 
 std::string defaultDataDirectory() {
@@ -69,6 +75,8 @@ Arguments parse(const std::vector<std::string>& args) {
             } catch (const std::exception&) {
                 throw std::invalid_argument("--listen: not a port: " + listen.substr(colon + 1));
             }
+        } else if (name == "--demo" && !value) {
+            a.demo = true;
         } else if (name == "--data") {
             data = next();
         } else if (name == "--tls-cert") {
@@ -84,6 +92,19 @@ Arguments parse(const std::vector<std::string>& args) {
     }
     if (!a.help) a.options.dataDirectory = data ? *data : defaultDataDirectory();
     return a;
+}
+
+void seedDemo(zv::service::ZelvanService& service) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const auto members = zv::service::DemoCommunity::seed(service.api(), now);
+    if (!members) {
+        std::printf("zelvan-service: the demo community is there already\n");
+        return;
+    }
+    std::printf("zelvan-service: seeded a demo community; sign in as any of them (shown only now):\n");
+    for (const auto& m : *members) std::printf("  %-8s %-32s %s\n", m.nickname.c_str(), m.email.c_str(), m.password.c_str());
 }
 
 }  // namespace
@@ -108,6 +129,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         zv::service::ZelvanService service(arguments.options);
+        if (arguments.demo) seedDemo(service);
         const int port = service.server().bind();
         std::printf("zelvan-service: listening on %s://%s:%d, data in %s\n",
                     arguments.options.http.tlsCertificate ? "https" : "http", arguments.options.http.host.c_str(),
