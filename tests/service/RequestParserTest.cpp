@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace zv::service {
@@ -17,6 +18,8 @@ struct PairsCase {
     std::map<std::string, std::string> values;  // what is read when accepted
     bool refused = false;
 };
+// Test names carry the printed parameter: the case's name, not its bytes.
+void PrintTo(const PairsCase& c, std::ostream* out) { *out << c.name; }
 
 class AddPairs : public ::testing::TestWithParam<PairsCase> {};
 
@@ -71,6 +74,7 @@ struct LongKeyCase {
     const char* name;
     std::string escape;  // repeated to a key of more than the limit
 };
+void PrintTo(const LongKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class LongKeyDetail : public ::testing::TestWithParam<LongKeyCase> {};
 
@@ -112,6 +116,7 @@ struct MultipartCase {
     std::string body;
     std::optional<std::string> upload;  // nothing: refused
 };
+void PrintTo(const MultipartCase& c, std::ostream* out) { *out << c.name; }
 
 class AddMultipart : public ::testing::TestWithParam<MultipartCase> {};
 

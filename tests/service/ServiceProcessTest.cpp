@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -124,6 +125,8 @@ struct RefusedStart {
     std::vector<std::string> args;  // "DIR" is replaced by the test's directory
     const char* message;
 };
+// Test names carry the printed parameter: the case's name, not its bytes.
+void PrintTo(const RefusedStart& c, std::ostream* out) { *out << c.name; }
 
 class RefusedStartTest : public ServiceProcessTest, public ::testing::WithParamInterface<RefusedStart> {};
 
