@@ -1,5 +1,6 @@
 #include "RequestParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -35,6 +36,15 @@ std::optional<std::string_view> headerAttribute(std::string_view header, std::st
         pos = end + 1;
     }
     return std::nullopt;
+}
+
+// A refusal names the parameter only when its name can go into the answer as it is: the
+// detail is cut out of the raw answer by some clients, and the key may be anything a client sent.
+std::string parameterName(const std::string& key) {
+    const bool plain = key.size() <= 64 && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+                           return std::isalnum(c) || c == '_' || c == '.' || c == '-';
+                       });
+    return plain ? "parameter " + key : "a parameter";
 }
 
 }  // namespace
@@ -113,8 +123,7 @@ std::optional<RequestProblem> RequestParser::addPairs(std::string_view text, Req
         if (!key || !value) return RequestProblem{"malformed percent escape in the parameters"};
         if (key->empty()) return RequestProblem{"a parameter without a name"};
         if (key->size() > kMaxValueBytes || value->size() > kMaxValueBytes) {
-            return RequestProblem{"parameter " + key->substr(0, 64) + " is longer than " +
-                                  std::to_string(kMaxValueBytes) + " bytes"};
+            return RequestProblem{parameterName(*key) + " is longer than " + std::to_string(kMaxValueBytes) + " bytes"};
         }
         if (!isUtf8(*key) || !isUtf8(*value)) return RequestProblem{"parameters must be UTF-8"};
         if (parameters.values.size() >= kMaxParameters && !parameters.values.count(*key)) {
