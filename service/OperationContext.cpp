@@ -65,7 +65,9 @@ std::int64_t OperationContext::member() {
     // Seen to the minute: most requests read the mark and write nothing.
     const std::int64_t lastSeen = asInt(db_.scalar("SELECT last_seen FROM members WHERE id = ?", {*member_}));
     if (nowMs_ - lastSeen >= kLastSeenResolutionMs) {
+        Transaction transaction(db_);
         db_.execute("UPDATE members SET last_seen = ? WHERE id = ?", {nowMs_, *member_});
+        transaction.commit();
     }
     return *member_;
 }

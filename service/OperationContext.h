@@ -36,6 +36,7 @@ public:
     std::optional<std::int64_t> optionalInteger(const std::string& key, std::int64_t min, std::int64_t max) const;
 
     // The member named by "username" and "password"; marks them seen. ApiError otherwise.
+    // Called before the operation opens its own transaction.
     std::int64_t member();
 
 private:

@@ -20,7 +20,8 @@ struct Reset {
 
 }  // namespace
 
-SqliteServiceDatabase::SqliteServiceDatabase(const std::string& path) {
+SqliteServiceDatabase::SqliteServiceDatabase(const std::string& path, std::shared_ptr<std::mutex> writers)
+    : writers_(std::move(writers)), writing_(*writers_, std::defer_lock) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw DatabaseError(path + ": " + std::strerror(errno), false);
     ::close(fd);
@@ -103,10 +104,24 @@ std::int64_t SqliteServiceDatabase::execute(std::string_view sql, const std::vec
     return sqlite3_changes64(db_.get());
 }
 
-void SqliteServiceDatabase::begin() { execute("BEGIN IMMEDIATE", {}); }
-void SqliteServiceDatabase::commit() { execute("COMMIT", {}); }
+void SqliteServiceDatabase::begin() {
+    writing_.lock();
+    try {
+        execute("BEGIN IMMEDIATE", {});
+    } catch (const DatabaseError&) {
+        writing_.unlock();
+        throw;
+    }
+}
+
+void SqliteServiceDatabase::commit() {
+    execute("COMMIT", {});
+    writing_.unlock();
+}
+
 void SqliteServiceDatabase::rollback() {
     if (!sqlite3_get_autocommit(db_.get())) execute("ROLLBACK", {});
+    if (writing_.owns_lock()) writing_.unlock();
 }
 
 }  // namespace zv::service

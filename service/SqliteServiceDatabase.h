@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -11,13 +12,17 @@
 namespace zv::service {
 
 // The embedded engine: one SQLite file in WAL mode with foreign keys on, shared by every
-// connection of the process (one per serving thread). Writers wait for each other.
+// connection of the process (one per serving thread). Readers never wait. Writers of this
+// process queue on one lock before they ask SQLite for the file's write lock: SQLite's own
+// wait sleeps and retries, which under load leaves some writers waiting for seconds; the
+// busy timeout is then only for writers in other processes.
 class SqliteServiceDatabase final : public Database {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
 
-    // Creates the file owner-only when it is missing. Throws DatabaseError.
-    explicit SqliteServiceDatabase(const std::string& path);
+    // Creates the file owner-only when it is missing. `writers` is shared by every
+    // connection of the process to this file. Throws DatabaseError.
+    SqliteServiceDatabase(const std::string& path, std::shared_ptr<std::mutex> writers);
 
     std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) override;
     std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& parameters) override;
@@ -35,6 +40,8 @@ private:
     sqlite3_stmt* prepared(std::string_view sql, const std::vector<SqlValue>& parameters);
     [[noreturn]] void fail(int rc);
 
+    std::shared_ptr<std::mutex> writers_;
+    std::unique_lock<std::mutex> writing_;
     std::unique_ptr<sqlite3, Close> db_;
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;
 };

@@ -2,27 +2,41 @@
 
 namespace zv::service {
 
-XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
+XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") { out_.reserve(4096); }
+
+namespace {
+
+// Appends the text with markup characters as entities. Runs of plain characters are copied
+// whole: answers are mostly plain text.
+void appendEscaped(std::string& out, std::string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* entity = nullptr;
+        switch (c) {
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '&': entity = "&amp;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&apos;"; break;
+        default:
+            // Control characters other than tab and line breaks cannot appear in XML 1.0.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') entity = "\xEF\xBF\xBD";
+        }
+        if (!entity) continue;
+        out.append(text, plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out.append(text, plain, text.size() - plain);
+}
+
+}  // namespace
 
 std::string XmlWriter::escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            // Control characters other than tab and line breaks cannot appear in XML 1.0.
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                out += "\xEF\xBF\xBD";
-            } else {
-                out += c;
-            }
-        }
-    }
+    appendEscaped(out, text);
     return out;
 }
 
@@ -33,7 +47,7 @@ void XmlWriter::open(std::string_view name, const Attributes& attributes) {
         out_ += ' ';
         out_ += key;
         out_ += "=\"";
-        out_ += escaped(value);
+        appendEscaped(out_, value);
         out_ += '"';
     }
     out_ += '>';
@@ -51,7 +65,7 @@ void XmlWriter::element(std::string_view name, std::string_view text) {
     out_ += '<';
     out_ += name;
     out_ += '>';
-    out_ += escaped(text);
+    appendEscaped(out_, text);
     out_ += "</";
     out_ += name;
     out_ += '>';

@@ -15,7 +15,8 @@ ConnectionPool::Factory sqliteIn(const std::string& directory) {
         throw std::runtime_error("the data directory " + directory + " cannot be created");
     }
     const std::string path = directory + "/" + ZelvanService::kDatabaseName;
-    return [path] { return std::make_unique<SqliteServiceDatabase>(path); };
+    auto writers = std::make_shared<std::mutex>();
+    return [path, writers] { return std::make_unique<SqliteServiceDatabase>(path, writers); };
 }
 
 }  // namespace
