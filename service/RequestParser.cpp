@@ -14,30 +14,6 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// The value of a "name=value" or name="value" attribute in a header such as Content-Type.
-std::optional<std::string_view> headerAttribute(std::string_view header, std::string_view name) {
-    std::size_t pos = 0;
-    while (pos < header.size()) {
-        std::size_t end = header.find(';', pos);
-        if (end == std::string_view::npos) end = header.size();
-        std::string_view part = trimmed(header.substr(pos, end - pos));
-        const std::size_t equals = part.find('=');
-        if (equals != std::string_view::npos && trimmed(part.substr(0, equals)) == name) {
-            std::string_view value = trimmed(part.substr(equals + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            return value;
-        }
-        pos = end + 1;
-    }
-    return std::nullopt;
-}
-
 // A refusal names the parameter only when its name can go into the answer as it is: the
 // detail is cut out of the raw answer by some clients, and the key may be anything a client sent.
 std::string parameterName(const std::string& key) {
@@ -131,43 +107,6 @@ std::optional<RequestProblem> RequestParser::addPairs(std::string_view text, Req
         }
         parameters.values.emplace(*key, *value);
     }
-    return std::nullopt;
-}
-
-std::optional<RequestProblem> RequestParser::addMultipart(std::string_view contentType, std::string_view body,
-                                                          RequestParameters& parameters) {
-    const auto boundary = headerAttribute(contentType, "boundary");
-    if (!boundary || boundary->empty() || boundary->size() > 200) return RequestProblem{"multipart body without a boundary"};
-    const std::string delimiter = "--" + std::string(*boundary);
-    std::size_t pos = body.find(delimiter);
-    while (pos != std::string_view::npos) {
-        pos += delimiter.size();
-        if (body.substr(pos, 2) == "--") break;  // the closing delimiter
-        if (body.substr(pos, 2) != "\r\n") return RequestProblem{"malformed multipart body"};
-        pos += 2;
-        const std::size_t headersEnd = body.find("\r\n\r\n", pos);
-        if (headersEnd == std::string_view::npos) return RequestProblem{"malformed multipart body"};
-        const std::string_view headers = body.substr(pos, headersEnd - pos);
-        const std::size_t contentStart = headersEnd + 4;
-        const std::size_t next = body.find("\r\n" + delimiter, contentStart);
-        if (next == std::string_view::npos) return RequestProblem{"multipart body cut short"};
-        std::optional<std::string_view> name;
-        for (std::size_t line = 0; line < headers.size();) {
-            std::size_t lineEnd = headers.find("\r\n", line);
-            if (lineEnd == std::string_view::npos) lineEnd = headers.size();
-            const std::string_view header = headers.substr(line, lineEnd - line);
-            const std::size_t colon = header.find(':');
-            if (colon != std::string_view::npos) {
-                std::string field(trimmed(header.substr(0, colon)));
-                for (char& c : field) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (field == "content-disposition") name = headerAttribute(header.substr(colon + 1), "name");
-            }
-            line = lineEnd + 2;
-        }
-        if (name && *name == "thefile") parameters.upload = std::string(body.substr(contentStart, next - contentStart));
-        pos = next + 2;
-    }
-    if (!parameters.upload) return RequestProblem{"the upload has no field thefile"};
     return std::nullopt;
 }
 

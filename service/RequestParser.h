@@ -35,9 +35,6 @@ public:
     // Adds the pairs of "a=b&c=d" text (query or form body) to the parameters. A key given
     // twice keeps its first value.
     static std::optional<RequestProblem> addPairs(std::string_view text, RequestParameters& parameters);
-    // Takes the field "thefile" of a multipart/form-data body with the content type's boundary.
-    static std::optional<RequestProblem> addMultipart(std::string_view contentType, std::string_view body,
-                                                      RequestParameters& parameters);
 
     static std::optional<std::string> percentDecode(std::string_view text);
     static bool isUtf8(std::string_view text);

@@ -101,58 +101,5 @@ TEST(RequestParser, TooLongValueNamesItsKey) {
     EXPECT_NE(problem->detail.find("content"), std::string::npos) << problem->detail;
 }
 
-const std::string kAppType = "multipart/form-data; boundary=14737809831466499882746641449";
-
-std::string part(const std::string& name, const std::string& content) {
-    return "--14737809831466499882746641449\r\nContent-Disposition: form-data; name=\"" + name +
-           "\"; filename=\"/var/mobile/Documents/20261212164907\"\r\nContent-Type: application/octet-stream\r\n\r\n" +
-           content + "\r\n";
-}
-const std::string kClosing = "--14737809831466499882746641449--\r\n";
-
-struct MultipartCase {
-    const char* name;
-    std::string contentType;
-    std::string body;
-    std::optional<std::string> upload;  // nothing: refused
-};
-void PrintTo(const MultipartCase& c, std::ostream* out) { *out << c.name; }
-
-class AddMultipart : public ::testing::TestWithParam<MultipartCase> {};
-
-TEST_P(AddMultipart, TakesTheFileOrRefuses) {
-    RequestParameters parameters;
-    const auto problem = RequestParser::addMultipart(GetParam().contentType, GetParam().body, parameters);
-    EXPECT_EQ(!problem, GetParam().upload.has_value()) << (problem ? problem->detail : "accepted");
-    if (GetParam().upload) {
-        EXPECT_EQ(parameters.upload, GetParam().upload);
-    }
-}
-
-const std::string kBinary("\xC4\x39\r\n-\0\xFF", 7);
-
-INSTANTIATE_TEST_SUITE_P(
-    RequestParser, AddMultipart,
-    ::testing::Values(
-        MultipartCase{"app_form_with_empty_preamble", kAppType, "\r\n" + part("thefile", kBinary) + kClosing, kBinary},
-        MultipartCase{"without_preamble", kAppType, part("thefile", "abc") + kClosing, "abc"},
-        MultipartCase{"quoted_boundary_among_attributes",
-                      "multipart/form-data; charset=utf-8; boundary=\"14737809831466499882746641449\"",
-                      part("thefile", "abc") + kClosing, "abc"},
-        MultipartCase{"other_fields_beside_it", kAppType, part("note", "x") + part("thefile", "abc") + kClosing,
-                      "abc"},
-        MultipartCase{"empty_file", kAppType, part("thefile", "") + kClosing, ""},
-        MultipartCase{"only_other_fields", kAppType, part("note", "x") + kClosing, std::nullopt},
-        MultipartCase{"no_boundary", "multipart/form-data", part("thefile", "abc") + kClosing, std::nullopt},
-        MultipartCase{"empty_boundary", "multipart/form-data; boundary=\"\"", part("thefile", "abc") + kClosing,
-                      std::nullopt},
-        MultipartCase{"other_boundary", "multipart/form-data; boundary=zzz", part("thefile", "abc") + kClosing,
-                      std::nullopt},
-        MultipartCase{"cut_before_the_closing_delimiter", kAppType, "\r\n" + part("thefile", "abc"), std::nullopt},
-        MultipartCase{"cut_in_the_part_headers", kAppType,
-                      "\r\n--14737809831466499882746641449\r\nContent-Disposition: form-data; name=\"thefile\"",
-                      std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace zv::service
