@@ -46,13 +46,17 @@ void ZVAccount::setEmail(std::string email, std::string password) {
 bool ZVAccount::storeIsLive() {
     if (store_ && store_->managedObjectContext()) return true;
     // Sign-out may delete the store before it releases the account: its objects are gone.
+    forgetStoredObjects();
+    return false;
+}
+
+void ZVAccount::forgetStoredObjects() {
     profileMO_ = nullptr;
     cacheMessages.clear();
     cacheComments.clear();
     cachePrimsgs.clear();
     cacheFollows.clear();
     cacheAdBymins.clear();
-    return false;
 }
 
 ManagedObject* ZVAccount::profileMO() const {
@@ -372,13 +376,8 @@ void ZVAccount::removeAllMO(std::string_view relationship, ObjectCache& cache) {
 }
 
 void ZVAccount::clearCacheData() {
-    cacheMessages.clear();
-    cacheComments.clear();
-    cachePrimsgs.clear();
-    cacheFollows.clear();
-    cacheAdBymins.clear();
+    forgetStoredObjects();
     cacheGuesterFollows.clear();
-    profileMO_ = nullptr;
     profile_ = std::make_unique<ZVProfile>();
     email_.clear();
     password_.clear();

@@ -121,6 +121,8 @@ private:
                   std::optional<std::string> Record::*key, ObjectCache& cache);
     // False once the store was deleted; then the account has let go of every stored object.
     bool storeIsLive();
+    // Lets go of the stored profile and every cached stored object.
+    void forgetStoredObjects();
     std::vector<ManagedObject*> adbyminsMatching(const Predicate& predicate) const;
     // The stored record of that instant, or a new one linked to the profile.
     ManagedObject& adByMinsObject(Date caseDate);
