@@ -1,6 +1,7 @@
 -- wrk script for bench/service-load: the request mix and the summary the script reads.
 -- Arguments after "--": MIX MEMBERS, where MIX is
 --   status   login 1/4, public status list 1/2, status add 1/4
+--   list     the public status list only
 --   profile  login 1/2, own profile 1/2
 --   login    login only
 --   static   the URL as given (the nginx baseline)
@@ -32,6 +33,7 @@ end
 
 local plan = {
    status = { "login", "list", "list", "add" },
+   list = { "list" },
    profile = { "login", "profile" },
    login = { "login" },
 }

@@ -40,6 +40,10 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
+    // Grows after every commit that changed the store, by any connection to it, so that an
+    // answer built from the store can be kept until the store changes.
+    virtual std::uint64_t committedChanges() const = 0;
+
     // The first column of the first row, or nothing.
     SqlValue scalar(std::string_view sql, const std::vector<SqlValue>& parameters);
 };

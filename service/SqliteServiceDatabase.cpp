@@ -20,8 +20,8 @@ struct Reset {
 
 }  // namespace
 
-SqliteServiceDatabase::SqliteServiceDatabase(const std::string& path, std::shared_ptr<std::mutex> writers)
-    : writers_(std::move(writers)), writing_(*writers_, std::defer_lock) {
+SqliteServiceDatabase::SqliteServiceDatabase(const std::string& path, std::shared_ptr<Shared> shared)
+    : shared_(std::move(shared)), writing_(shared_->writers, std::defer_lock) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw DatabaseError(path + ": " + std::strerror(errno), false);
     ::close(fd);
@@ -96,7 +96,22 @@ std::vector<SqlRow> SqliteServiceDatabase::query(std::string_view sql, const std
         }
         rows.push_back(std::move(row));
     }
+    noteCommittedChanges();
     return rows;
+}
+
+// Counted once the changes are committed, never before: an answer built from a snapshot
+// taken before the commit then carries an older count and is never served again.
+void SqliteServiceDatabase::noteCommittedChanges() {
+    if (!sqlite3_get_autocommit(db_.get())) return;
+    const sqlite3_int64 changes = sqlite3_total_changes64(db_.get());
+    if (changes == changesSeen_) return;
+    changesSeen_ = changes;
+    shared_->committedChanges.fetch_add(1, std::memory_order_release);
+}
+
+std::uint64_t SqliteServiceDatabase::committedChanges() const {
+    return shared_->committedChanges.load(std::memory_order_acquire);
 }
 
 std::int64_t SqliteServiceDatabase::execute(std::string_view sql, const std::vector<SqlValue>& parameters) {

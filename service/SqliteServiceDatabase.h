@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,15 +22,22 @@ class SqliteServiceDatabase final : public Database {
 public:
     static constexpr int kBusyTimeoutMs = 10000;
 
-    // Creates the file owner-only when it is missing. `writers` is shared by every
-    // connection of the process to this file. Throws DatabaseError.
-    SqliteServiceDatabase(const std::string& path, std::shared_ptr<std::mutex> writers);
+    // What every connection of the process to one file shares.
+    struct Shared {
+        std::mutex writers;
+        std::atomic<std::uint64_t> committedChanges{0};
+    };
+
+    // Creates the file owner-only when it is missing. Throws DatabaseError.
+    SqliteServiceDatabase(const std::string& path, std::shared_ptr<Shared> shared);
 
     std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) override;
     std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& parameters) override;
     void begin() override;
     void commit() override;
     void rollback() override;
+    // Counts this process's commits only: the data directory belongs to one process.
+    std::uint64_t committedChanges() const override;
 
 private:
     struct Close {
@@ -40,7 +49,10 @@ private:
     sqlite3_stmt* prepared(std::string_view sql, const std::vector<SqlValue>& parameters);
     [[noreturn]] void fail(int rc);
 
-    std::shared_ptr<std::mutex> writers_;
+    void noteCommittedChanges();
+
+    std::shared_ptr<Shared> shared_;
+    sqlite3_int64 changesSeen_ = 0;
     std::unique_lock<std::mutex> writing_;
     std::unique_ptr<sqlite3, Close> db_;
     std::unordered_map<std::string, std::unique_ptr<sqlite3_stmt, Finalize>> statements_;

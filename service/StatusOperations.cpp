@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "Answer.h"
+#include "AnswerCache.h"
 #include "ApiError.h"
 #include "Operations.h"
 #include "Paging.h"
@@ -153,10 +155,7 @@ std::int64_t listedUntil(const OperationContext& c, const Page& page) {
     return std::min(mark->time_since_epoch().count(), c.nowMs());
 }
 
-std::string showStatuses(OperationContext& c) {
-    const std::int64_t caller = c.member();
-    const auto filter = listFilter(c, caller);
-    const Page page = requestedPage(c, "page_num");
+std::string listStatuses(OperationContext& c, const std::optional<StatusFilter>& filter, const Page& page) {
     std::string sql = std::string(kStatusColumns) + "WHERE s.created_at <= ? ";
     std::vector<SqlValue> parameters{listedUntil(c, page)};
     if (filter) {
@@ -168,6 +167,20 @@ std::string showStatuses(OperationContext& c) {
     XmlWriter answer = Answer::ok();
     for (const SqlRow& row : c.db().query(sql, parameters)) writeStatusItem(answer, c.baseUrl(), row);
     return answer.finish();
+}
+
+// The first page of the public list is what every member's feed opens with and refreshes
+// to, and it is the same for all of them: it is built once per change of the store.
+std::string showStatuses(OperationContext& c, AnswerCache& publicFirstPages) {
+    const std::int64_t caller = c.member();
+    const auto filter = listFilter(c, caller);
+    const Page page = requestedPage(c, "page_num");
+    if (filter || !page.first()) return listStatuses(c, filter, page);
+    const std::uint64_t changes = c.db().committedChanges();
+    if (auto kept = publicFirstPages.find(c.baseUrl(), changes)) return std::move(*kept);
+    std::string answer = listStatuses(c, filter, page);
+    publicFirstPages.keep(c.baseUrl(), changes, answer);
+    return answer;
 }
 
 std::string oneStatus(OperationContext& c) {
@@ -185,7 +198,9 @@ std::string oneStatus(OperationContext& c) {
 void addStatusOperations(ServiceApi& api) {
     api.add("zelvan.status.add", addStatus);
     api.add("zelvan.status.del", deleteStatus);
-    api.add("zelvan.status.show", showStatuses);
+    api.add("zelvan.status.show", [publicFirstPages = std::make_shared<AnswerCache>()](OperationContext& c) {
+        return showStatuses(c, *publicFirstPages);
+    });
     api.add("zelvan.status.one", oneStatus);
 }
 

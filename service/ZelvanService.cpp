@@ -5,24 +5,21 @@
 #include "Operations.h"
 #include "Schema.h"
 #include "SqliteServiceDatabase.h"
-#include "platform/Paths.h"
 
 namespace zv::service {
 namespace {
 
-ConnectionPool::Factory sqliteIn(const std::string& directory) {
-    if (!platform::Paths::createDirectories(directory)) {
-        throw std::runtime_error("the data directory " + directory + " cannot be created");
-    }
-    const std::string path = directory + "/" + ZelvanService::kDatabaseName;
-    auto writers = std::make_shared<std::mutex>();
-    return [path, writers] { return std::make_unique<SqliteServiceDatabase>(path, writers); };
+ConnectionPool::Factory sqliteIn(const DataDirectory& directory) {
+    const std::string path = directory.path() + "/" + ZelvanService::kDatabaseName;
+    auto shared = std::make_shared<SqliteServiceDatabase::Shared>();
+    return [path, shared] { return std::make_unique<SqliteServiceDatabase>(path, shared); };
 }
 
 }  // namespace
 
 ZelvanService::ZelvanService(const Options& options)
-    : pool_(sqliteIn(options.dataDirectory)),
+    : data_(options.dataDirectory),
+      pool_(sqliteIn(data_)),
       authenticator_(options.passwordCost),
       api_(pool_, authenticator_),
       content_(options.resourceDirectory),

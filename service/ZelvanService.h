@@ -5,6 +5,7 @@
 
 #include "Authenticator.h"
 #include "ConnectionPool.h"
+#include "DataDirectory.h"
 #include "HttpServer.h"
 #include "ServiceApi.h"
 #include "StaticContent.h"
@@ -33,6 +34,7 @@ public:
     HttpServer& server() { return server_; }
 
 private:
+    DataDirectory data_;
     ConnectionPool pool_;
     Authenticator authenticator_;
     ServiceApi api_;

@@ -174,6 +174,21 @@ TEST_F(ServiceProcessTest, BusyPortExits2NamingTheAddress) {
     EXPECT_NE(service.err().find("cannot listen on " + listen), std::string::npos) << service.err();
 }
 
+// A second service on the same data would keep answers that the first one's writes make
+// stale: it is refused, and the data stays the first one's.
+TEST_F(ServiceProcessTest, SecondServiceOnTheSameDataExits2) {
+    const std::string data = (directory_ / "data").string();
+    fs::create_directories(directory_ / "first");
+    fs::create_directories(directory_ / "second");
+    ServiceProcess first(directory_ / "first", {"--listen", "127.0.0.1:0", "--data", data});
+    ASSERT_NE(first.port(), 0) << first.err();
+    ServiceProcess second(directory_ / "second", {"--listen", "127.0.0.1:0", "--data", data});
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_NE(second.err().find("another zelvan-service uses the data directory " + data), std::string::npos)
+        << second.err();
+    EXPECT_TRUE(first.running());
+}
+
 // The body of an API call given as "operation&parameters...".
 std::string call(int port, const std::string& operation) {
     using zv::service::ServiceApi;

@@ -213,6 +213,36 @@ TEST_F(StatusTest, AStatusPostedBetweenPagesDoesNotShiftTheSecondPage) {
     }
 }
 
+// The public first page is built once and kept until the store changes: every change a
+// reader can see in it must show at once.
+TEST_F(StatusTest, ThePublicFirstPageShowsEveryChangeAtOnce) {
+    const Member lin = member("lin@example.com", "Lin");
+    const Member kai = member("kai@example.com", "Kai");
+    const Params publicFirst{{"is_self", "false"}, {"page_num", "1"}};
+    const std::string first = postStatus(lin, "first");
+    ASSERT_EQ(shownIds(kai, publicFirst), std::vector<std::string>{first});
+
+    const std::string second = postStatus(kai, "second");
+    EXPECT_EQ(shownIds(lin, publicFirst), (std::vector<std::string>{second, first}));
+
+    postComment(kai, first, "well done");
+    EXPECT_EQ(column(show(lin, publicFirst), "status", "comments_count"), (std::vector<std::string>{"0", "1"}));
+
+    ASSERT_TRUE(post("zelvan.member.changeprofile", with(kai.credentials, {{"nickname", "Kaiser"}})).ok());
+    EXPECT_EQ(column(show(lin, publicFirst), "status", "nick_name"), (std::vector<std::string>{"Kaiser", "Lin"}));
+
+    ASSERT_TRUE(get("zelvan.status.del", with(kai.credentials, {{"status_id", second}})).ok());
+    EXPECT_EQ(shownIds(lin, publicFirst), std::vector<std::string>{first});
+
+    // Addresses in the answer follow the address the client used, also when it is kept.
+    httplib::Client client("127.0.0.1", port());
+    const auto viaName = client.Get("/api/public?" + query("zelvan.status.show", with(lin.credentials, publicFirst)),
+                                    {{"Host", "zelvan.example:8080"}});
+    ASSERT_TRUE(viaName);
+    EXPECT_EQ(AnswerDoc(viaName->body).text("/rsp/status/photo").rfind("http://zelvan.example:8080/", 0), 0u);
+    EXPECT_EQ(show(lin, publicFirst).text("/rsp/status/photo").rfind("http://127.0.0.1:", 0), 0u);
+}
+
 TEST_F(StatusTest, OneStatusAnswersExactlyOneItem) {
     const Member lin = member("lin@example.com", "Lin");
     const Member mei = member("mei@example.com", "Mei");
