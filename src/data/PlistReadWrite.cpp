@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFile.h"
 
 namespace zv::data {
 namespace {
@@ -16,52 +17,6 @@ namespace {
 bool isBareName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-// Only a regular file is read: a directory or a device in its place reads as missing.
-std::optional<std::string> readWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    std::string contents;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[16384];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        contents.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return contents;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Writes beside the destination and renames into place, so that a failed copy (a full
-// disk, say) never leaves a truncated file that would pass for the seeded one on every
-// later start. The temporary file is created 0600.
-bool writePrivateFile(const std::string& destination, std::string_view contents) {
-    std::string temporary = destination + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), destination.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
 }
 
 }  // namespace
@@ -81,9 +36,9 @@ bool PlistReadWrite::hasFile(std::string_view name) {
 bool PlistReadWrite::createFile(std::string_view name) {
     const std::optional<std::string> destination = fileFullPath(name);
     if (!destination || platform::Paths::exists(*destination)) return false;
-    const std::optional<std::string> contents = readWhole(platform::Paths::resourceDirectory() + "/" + std::string(name));
+    const std::optional<std::string> contents = platform::PrivateFile::read(platform::Paths::resourceDirectory() + "/" + std::string(name));
     if (!contents) return false;
-    return writePrivateFile(*destination, *contents);
+    return platform::PrivateFile::write(*destination, *contents);
 }
 
 void PlistReadWrite::GenerationFile(std::string_view name) {
@@ -96,7 +51,7 @@ std::optional<PropertyList> PlistReadWrite::readFromFile(std::string_view name, 
         return std::nullopt;
     }
     const std::string path = *fileFullPath(name);
-    const std::optional<std::string> contents = readWhole(path);
+    const std::optional<std::string> contents = platform::PrivateFile::read(path);
     if (!contents) {
         platform::logf("cannot read %s", path.c_str());
         return std::nullopt;

@@ -1,0 +1,36 @@
+#include "platform/DeviceIdentifier.h"
+
+#include <cstdio>
+#include <random>
+
+#include "platform/UserDefaults.h"
+
+namespace zv::platform {
+namespace {
+
+constexpr const char* kKey = "ZVDeviceIdentifier";
+
+std::string randomUuid() {
+    std::random_device source;
+    unsigned char bytes[16];
+    for (auto& b : bytes) b = static_cast<unsigned char>(source());
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    char text[37];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
+                  bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                  bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return text;
+}
+
+}  // namespace
+
+std::string DeviceIdentifier::uniqueIdentifier() {
+    auto& defaults = UserDefaults::standardUserDefaults();
+    if (auto stored = defaults.stringForKey(kKey)) return *stored;
+    std::string made = randomUuid();
+    defaults.setObject(made, kKey);
+    return made;
+}
+
+}  // namespace zv::platform
