@@ -6,6 +6,7 @@
 
 namespace zv::webclient {
 
+// One item of a service response: element or attribute name → text.
 using ParsedItem = std::map<std::string, std::string>;
 using ParsedList = std::vector<ParsedItem>;
 
