@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "webclient/XmlQuietErrors.h"
+
 namespace zv::webclient {
 
 namespace {
@@ -56,6 +58,7 @@ bool XMLItemParse::run(std::string_view bytes) {
     // between libxml2 releases, hence the generic lambda.)
     handler.serror = [](void*, auto*) {};
 
+    const XmlQuietErrors quiet;
     const std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
         xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr));
     if (!context) return !isCancelled();
