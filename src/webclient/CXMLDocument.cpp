@@ -6,6 +6,7 @@
 
 #include "webclient/CXMLElement.h"
 #include "webclient/XmlInit.h"
+#include "webclient/XmlQuietErrors.h"
 
 namespace zv::webclient {
 
@@ -34,6 +35,7 @@ std::unique_ptr<CXMLDocument> CXMLDocument::initWithData(std::string_view data, 
     // Errors are answered through `error`, not printed. (The error's constness differs
     // between libxml2 releases, hence the generic lambda.)
     context->sax->serror = [](void*, auto*) {};
+    const XmlQuietErrors quiet;
     xmlDoc* document = xmlCtxtReadMemory(context.get(), data.data(), static_cast<int>(data.size()), nullptr, "UTF-8",
                                          XML_PARSE_RECOVER | XML_PARSE_NOBLANKS | XML_PARSE_NONET);
     if (document == nullptr) return fail();

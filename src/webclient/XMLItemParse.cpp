@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "webclient/XmlQuietErrors.h"
+
 namespace zv::webclient {
 
 namespace {
@@ -26,12 +28,18 @@ std::string qualifiedName(const xmlChar* localname, const xmlChar* prefix) {
 // Without entity substitution libxml2 hands an attribute's "&" on as "&#38;", to be
 // re-read by a tree builder; no other attribute text can hold that sequence.
 std::string attributeValue(const xmlChar* begin, const xmlChar* end) {
-    std::string value(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end));
+    const std::string_view raw(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
     constexpr std::string_view kEscapedAmpersand = "&#38;";
-    for (std::size_t at = value.find(kEscapedAmpersand); at != std::string::npos;
-         at = value.find(kEscapedAmpersand, at + 1)) {
-        value.replace(at, kEscapedAmpersand.size(), "&");
+    std::string value;
+    value.reserve(raw.size());
+    std::size_t from = 0;
+    for (std::size_t at = raw.find(kEscapedAmpersand); at != std::string_view::npos;
+         at = raw.find(kEscapedAmpersand, from)) {
+        value.append(raw, from, at - from);
+        value += '&';
+        from = at + kEscapedAmpersand.size();
     }
+    value.append(raw, from);
     return value;
 }
 
@@ -56,6 +64,7 @@ bool XMLItemParse::run(std::string_view bytes) {
     // between libxml2 releases, hence the generic lambda.)
     handler.serror = [](void*, auto*) {};
 
+    const XmlQuietErrors quiet;
     const std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
         xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr));
     if (!context) return !isCancelled();
@@ -94,7 +103,11 @@ void XMLItemParse::startElement(void* self, const xmlChar* localname, const xmlC
                                 const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
     auto& parse = *static_cast<XMLItemParse*>(self);
     if (parse.stopIfCancelled()) return;
-    const std::string name = qualifiedName(localname, prefix);
+    // Most elements have no prefix: their name is compared where libxml2 keeps it.
+    std::string prefixed;
+    if (prefix != nullptr) prefixed = qualifiedName(localname, prefix);
+    const std::string_view name = prefix != nullptr ? std::string_view(prefixed)
+                                                    : std::string_view(reinterpret_cast<const char*>(localname));
     if (name == "rsp") {
         parse.stateDictionary_.clear();
         for (int i = 0; i < attributeCount; ++i) {
