@@ -131,6 +131,32 @@ TEST(Picture, RefusesHugeDimensionsBeforeDecoding) {
     EXPECT_EQ(wide->width(), Picture::kMaxSide);
 }
 
+// stb_image would write past its table for this; the decoder must refuse it beforehand.
+TEST(Picture, RefusesJpegHuffmanTablesThatCountTooManyCodes) {
+    const std::string jpeg = encode("jpeg", 8, 8, gradient(8, 8));
+    ASSERT_TRUE(Picture::decode(jpeg));
+    std::string table = "\xff\xc4";
+    const std::size_t length = 2 + 17 + 257;
+    table += static_cast<char>(length >> 8);
+    table += static_cast<char>(length & 0xff);
+    table += '\x00';                      // DC table 0
+    table += std::string(14, '\x00');     // no codes of 1 to 14 bits,
+    table += "\x02\xff";                 // 2 + 255 = 257 codes of 15 and 16 bits
+    table += std::string(257, '\x01');
+    EXPECT_FALSE(Picture::decode(jpeg.substr(0, 2) + table + jpeg.substr(2)));
+}
+
+// An 8x6 PNG whose second IDAT chunk claims 1.25 GB: refused without allocating it.
+TEST(Picture, RefusesAChunkClaimingAGigabyte) {
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x06, 0x08, 0x00, 0x00, 0x00, 0x00, 0xdb, 0x6e, 0x80,
+        0x27, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x08, 0x00, 0x00, 0x00, 0x06, 0x08, 0x00,
+        0x00, 0x00, 0x00, 0xdb, 0x7f, 0xff, 0xff, 0xff, 0x63, 0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a,
+        0x76, 0x76, 0x42, 0x49, 0x44, 0x41, 0x54, 0x76, 0x1a, 0x25, 0x01, 0x7d, 0xff, 0xff, 0xff, 0xff};
+    EXPECT_FALSE(Picture::decode(std::string_view(reinterpret_cast<const char*>(png), sizeof png)));
+}
+
 TEST(Picture, PixelsMustMatchTheSize) {
     EXPECT_THROW(Picture(2, 2, std::vector<std::uint8_t>(15)), std::invalid_argument);
     EXPECT_THROW(Picture(-1, 0, {}), std::invalid_argument);
