@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <thread>
 #include <stdexcept>
 
 #include "Answer.h"
@@ -109,8 +110,19 @@ int HttpServer::bind() {
     return port;
 }
 
-void HttpServer::run() { server_->listen_after_bind(); }
+void HttpServer::run() {
+    entered_ = true;
+    if (!stopRequested_) server_->listen_after_bind();
+    left_ = true;
+}
 
-void HttpServer::stop() { server_->stop(); }
+void HttpServer::stop() {
+    // A stop that comes before the server listens (a signal right after the start) must not
+    // be lost: run() then returns at once, or stop waits until it listens and ends it.
+    stopRequested_ = true;
+    if (!entered_) return;
+    while (!server_->is_running() && !left_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    server_->stop();
+}
 
 }  // namespace zv::service

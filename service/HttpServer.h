@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ private:
     const StaticContent& content_;
     Options options_;
     std::unique_ptr<httplib::Server> server_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> entered_{false};
+    std::atomic<bool> left_{false};
 };
 
 }  // namespace zv::service

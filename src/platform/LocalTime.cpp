@@ -147,7 +147,7 @@ std::string formatDate(Date date, std::string_view pattern, bool utc) {
     return out;
 }
 
-std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
+std::optional<Date> parseDate(std::string_view text, std::string_view pattern, bool utc) {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0, ms = 0;
     std::size_t pos = 0;
     for (std::size_t i = 0; i < pattern.size();) {
@@ -178,6 +178,11 @@ std::optional<Date> parseDate(std::string_view text, std::string_view pattern) {
         i += static_cast<std::size_t>(t->width);
     }
     if (pos != text.size() || !isCalendarTime(year, month, day, hour, minute, second)) return std::nullopt;
+    if (utc) {
+        const auto days = std::chrono::sys_days(std::chrono::year(year) / month / day);
+        return Date(days) + std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second) +
+               Duration(ms);
+    }
     return composeLocal(year, month, day, hour, minute, second, ms);
 }
 

@@ -42,8 +42,8 @@ Date endOfLocalDay(Date date);    // 23:59:59 of the local day
 // Formats with the pattern letters yyyy, MM, dd, HH, mm, ss and SSS; other characters
 // are copied. Local time unless utc is set.
 std::string formatDate(Date date, std::string_view pattern, bool utc = false);
-// Parses text that matches the pattern exactly, in local time. Nothing when the text
-// does not match or names an impossible date.
-std::optional<Date> parseDate(std::string_view text, std::string_view pattern);
+// Parses text that matches the pattern exactly, in local time unless utc is set. Nothing
+// when the text does not match or names an impossible date.
+std::optional<Date> parseDate(std::string_view text, std::string_view pattern, bool utc = false);
 
 }  // namespace zv::platform

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Alerts.h"
 #include "webclient/ZVAPIRequestDelegate.h"
+#include "webclient/ZelvanDelegate.h"
 
 namespace zv::webclient::testing {
 
@@ -23,6 +25,22 @@ public:
     std::size_t calls() const { return finished.size() + failed.size(); }
     std::vector<std::string> finished;
     std::vector<platform::HttpError> failed;
+};
+
+// Records what a manager reports.
+class RecordingZelvanDelegate : public ZelvanDelegate {
+public:
+    void zelvanActionDidFinishWithResult(const ZelvanResult& result) override { finished.push_back(result); }
+    void zelvanActionDidFailWithResult(const platform::HttpError* error) override {
+        failed.push_back(error ? std::optional<platform::HttpError>(*error) : std::nullopt);
+    }
+    std::size_t calls() const { return finished.size() + failed.size(); }
+    template <class T>
+    const T& last() const {
+        return std::get<T>(finished.back());
+    }
+    std::vector<ZelvanResult> finished;
+    std::vector<std::optional<platform::HttpError>> failed;
 };
 
 }  // namespace zv::webclient::testing

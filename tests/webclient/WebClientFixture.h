@@ -10,6 +10,8 @@
 
 #include "common/LiveService.h"
 #include "webclient/Recorders.h"
+#include "data/ZVAccount.h"
+#include "data/ZVDataModel.h"
 #include "platform/Alerts.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -32,7 +34,12 @@ protected:
           alertScope_(alerts) {
         ServiceAddress::setBaseAddress(service.address());
     }
-    ~WebClientTest() override { std::filesystem::remove_all(documents_); }
+    ~WebClientTest() override {
+        data::setZvCurrentAccount(nullptr);
+        account_.reset();
+        store_.reset();
+        std::filesystem::remove_all(documents_);
+    }
 
     // Whether a line of the log (the client's, or the service's from its threads) holds the text.
     bool logged(std::string_view text) {
@@ -53,14 +60,30 @@ protected:
         ASSERT_EQ(adapter.requestStatus(), 1) << (delegate.finished.empty() ? "" : delegate.finished[0]);
     }
 
+    // Makes the member the signed-in account, as the sign-in screen leaves it.
+    // Each member has a store of their own in the documents directory.
+    data::ZVAccount& signIn(const std::string& email, const std::string& password) {
+        account_.reset();
+        store_ = std::make_unique<data::ZVDataModel>(documents_, email + ".sqlite", "SQLite");
+        account_ = std::make_unique<data::ZVAccount>(*store_);
+        account_->setEmail(email, password);
+        data::ZVProfile profile;
+        profile.email = email;
+        account_->saveProfile(profile);
+        data::setZvCurrentAccount(account_.get());
+        return *account_;
+    }
+
     zv::testing::LiveService service;
     zv::testing::LiveRunLoop loop;
     RecordedAlerts alerts;
 
 private:
+    std::string documents_;
+    std::unique_ptr<data::ZVDataModel> store_;
+    std::unique_ptr<data::ZVAccount> account_;
     std::mutex logMutex_;
     std::vector<std::string> log_;
-    std::string documents_;
     platform::ScopedDocumentsDirectory scopedDocuments_;
     platform::ScopedLogSink logSink_;
     platform::ScopedAlertPresenter alertScope_;
