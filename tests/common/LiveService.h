@@ -34,6 +34,8 @@ public:
     LiveService& operator=(const LiveService&) = delete;
 
     int port() const { return port_; }
+    // The database file, for tests that look at what was stored.
+    std::string databasePath() const { return directory_ + "/" + service::ZelvanService::kDatabaseName; }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     service::ZelvanService& service() { return service_; }
     // Stops answering; the port then refuses connections.

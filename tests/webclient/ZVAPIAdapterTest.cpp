@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "webclient/WebClientFixture.h"
+#include "payload/ActivityPayload.h"
 #include "platform/CurlHttpTransport.h"
+#include "platform/LocalTime.h"
 #include "platform/StringTable.h"
 
 namespace zv::webclient {
@@ -122,6 +125,46 @@ TEST_F(AdapterTest, AStoppedServiceIsAFailureWithTheConnectionError) {
     EXPECT_EQ(alerts.shown[2].title, "请求错误");
     EXPECT_EQ(alerts.shown[2].message, "请重新尝试");
     EXPECT_EQ(alerts.shown[2].buttons, std::vector<std::string>{"确定"});
+}
+
+// The number of rows a query counts in the service's database.
+std::int64_t countIn(const std::string& database, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(AdapterTest, AnUploadIsStoredOnceHoweverOftenItIsSent) {
+    registerMember("lin@example.com", "secret1", "Lin");
+    signIn("lin@example.com", "secret1");
+    std::vector<payload::ActivityRecord> records;
+    const platform::Date start = platform::composeLocal(2026, 12, 7, 8, 0);
+    for (int slot = 0; slot < 6; ++slot)
+        records.push_back({start + std::chrono::minutes(10 * slot), 900 + slot, 350, 6000});
+    const auto bytes = payload::ActivityPayload::encode(records);
+    const std::string payload(bytes.begin(), bytes.end());
+
+    ZVAPIAdapter adapter;
+    RecordingRequestDelegate delegate;
+    adapter.setApiRequestDelegate(&delegate);
+    for (int round = 1; round <= 2; ++round) {
+        adapter.uploadData({{"returntype", "xml"}, {"productid", "21-TEST"}}, payload);
+        ASSERT_TRUE(loop.runUntil([&] { return delegate.calls() == static_cast<std::size_t>(round); }));
+        EXPECT_EQ(adapter.requestStatus(), 1) << delegate.finished.back();
+        EXPECT_EQ(countIn(service.databasePath(), "SELECT count(*) FROM activity"), 6) << "round " << round;
+    }
+
+    // A payload that does not decode is refused, and the caller learns it from the answer.
+    adapter.uploadData({{"returntype", "xml"}, {"productid", "21-TEST"}}, payload.substr(0, payload.size() - 2));
+    ASSERT_TRUE(loop.runUntil([&] { return delegate.calls() == 3; }));
+    EXPECT_EQ(adapter.requestStatus(), 0);
+    EXPECT_EQ(countIn(service.databasePath(), "SELECT count(*) FROM activity"), 6);
 }
 
 // A server that accepts and never answers.
