@@ -19,6 +19,9 @@ struct Field {
     const char* name;
     T Record::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class Record, class T>
+Field(const char*, T Record::*) -> Field<Record, T>;
 
 namespace record_fields {
 
