@@ -70,4 +70,12 @@ void StoreSession::requireSaved() {
                            store_->lastSaveError().value_or("reason unknown"));
 }
 
+void StoreSession::eraseStore() {
+    data::setZvCurrentAccount(nullptr);
+    account_.reset();
+    store_->deleteData();
+    const std::string file = directory_ + "/" + std::string(data::ZVDataModel::kShareStoreName);
+    if (platform::Paths::exists(file)) throw EnvironmentError("the store " + file + " could not be deleted");
+}
+
 }  // namespace zv::tool

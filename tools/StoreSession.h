@@ -38,6 +38,9 @@ public:
     // For a writing command after its last save: an EnvironmentError with the reason when
     // changes are still pending because saving failed.
     void requireSaved();
+    // Signs out as the app does: lets go of the account, then deletes the store's files.
+    // Only directory() may be used afterwards. An EnvironmentError when the store stays.
+    void eraseStore();
 
 private:
     // Releases the shared store and the data directory setting, also when opening fails

@@ -5,9 +5,11 @@
 #include <exception>
 #include <stdexcept>
 
+#include "ClientCommands.h"
 #include "Command.h"
 #include "MotionCommands.h"
 #include "ProfileCommand.h"
+#include "RefusalError.h"
 #include "StoreCommands.h"
 #include "TrackCommands.h"
 #include "UsageError.h"
@@ -17,7 +19,7 @@ namespace {
 
 std::vector<Command> allCommands() {
     std::vector<Command> commands;
-    for (auto group : {motionCommands(), trackCommands(), storeCommands(), profileCommands()}) {
+    for (auto group : {motionCommands(), trackCommands(), storeCommands(), profileCommands(), clientCommands()}) {
         commands.insert(commands.end(), group.begin(), group.end());
     }
     return commands;
@@ -43,7 +45,8 @@ std::string overview(const std::vector<Command>& commands, const std::vector<std
     }
     if (words.empty()) {
         text += "\nzelvan COMMAND --help (or zelvan help COMMAND) tells a command's options and defaults.\n"
-                "Exit codes: 0 done, 1 the store, data directory or sensor cannot be used, 2 bad input.\n";
+                "Exit codes: 0 done, 1 the store, data directory, sensor or service cannot be used (or no\n"
+                "account is signed in), 2 bad input or a request the service refused.\n";
     }
     return text;
 }
@@ -91,6 +94,9 @@ int runZelvan(const std::vector<std::string>& args) {
     try {
         return dispatch(allCommands(), args);
     } catch (const UsageError& e) {
+        std::fprintf(stderr, "zelvan: %s\n", e.what());
+        return 2;
+    } catch (const RefusalError& e) {
         std::fprintf(stderr, "zelvan: %s\n", e.what());
         return 2;
     } catch (const std::invalid_argument& e) {

@@ -5,8 +5,8 @@
 namespace zv::webclient {
 namespace {
 
-std::string withoutTrailingSlashes(std::string address) {
-    while (!address.empty() && address.back() == '/') address.pop_back();
+std::string_view withoutTrailingSlashes(std::string_view address) {
+    while (!address.empty() && address.back() == '/') address.remove_suffix(1);
     return address;
 }
 
@@ -22,14 +22,18 @@ std::string_view authorityAndPath(std::string_view address) {
 
 std::string ServiceAddress::baseAddress() {
     auto stored = platform::UserDefaults::standardUserDefaults().stringForKey(kUserDefaultsKey);
-    return withoutTrailingSlashes(stored ? *stored : kDefault);
+    return std::string(withoutTrailingSlashes(stored ? *stored : kDefault));
+}
+
+bool ServiceAddress::isWellFormed(std::string_view address) {
+    const std::string_view rest = authorityAndPath(withoutTrailingSlashes(address));
+    return !rest.empty() && rest.front() != '/' && rest.find_first_of(" ?#") == std::string_view::npos;
 }
 
 bool ServiceAddress::setBaseAddress(std::string address) {
-    address = withoutTrailingSlashes(std::move(address));
-    const std::string_view rest = authorityAndPath(address);
-    if (rest.empty() || rest.front() == '/' || rest.find_first_of(" ?#") != std::string_view::npos) return false;
-    return platform::UserDefaults::standardUserDefaults().setObject(address, kUserDefaultsKey);
+    if (!isWellFormed(address)) return false;
+    return platform::UserDefaults::standardUserDefaults().setObject(std::string(withoutTrailingSlashes(address)),
+                                                                    kUserDefaultsKey);
 }
 
 std::string ServiceAddress::hostName() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zv::webclient {
 
@@ -13,7 +14,9 @@ public:
     static constexpr const char* kUserDefaultsKey = "ZVServiceBaseURL";
 
     static std::string baseAddress();
-    // False when the text is not an http or https address with a host, or was not saved.
+    // Whether the text is an http or https address with a host (trailing slashes aside).
+    static bool isWellFormed(std::string_view address);
+    // False when the text is not well formed, or was not saved.
     static bool setBaseAddress(std::string address);
     // The host name alone ("127.0.0.1"), for the reachability monitor.
     static std::string hostName();

@@ -50,6 +50,7 @@ TEST_F(CommandLine, EveryCommandAnswersHelpOnStdout) {
     const std::vector<std::vector<std::string>> commands{
         {"replay"}, {"simulate"}, {"live"},    {"track", "replay"}, {"track", "simulate"}, {"records"},
         {"export"}, {"payload"},  {"decode"},  {"profile", "show"}, {"profile", "set"},
+        {"login"},  {"logout"},   {"upload"},  {"statuses"},        {"post"},
     };
     for (const auto& words : commands) {
         std::vector<std::string> asOption = words;
