@@ -19,7 +19,6 @@ public:
     void set(std::string key, std::string value);
     const std::string* find(std::string_view key) const;
     const std::vector<Entry>& entries() const { return entries_; }
-    bool empty() const { return entries_.empty(); }
 
 private:
     std::vector<Entry> entries_;

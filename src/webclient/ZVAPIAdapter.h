@@ -35,7 +35,6 @@ public:
     void setApiRequestDelegate(ZVAPIRequestDelegate* delegate) { apiRequestDelegate_ = delegate; }
     std::int32_t apiType() const { return apiType_; }
     void setApiType(std::int32_t type) { apiType_ = type; }
-    bool isRunning() const { return requestConnection_ != nullptr; }
 
     // The request machinery.
     void requestWithUrlString(const std::string& url);

@@ -33,7 +33,6 @@ public:
     ZVImageListDownloaderManagerDelegate* delegate() const { return delegate_; }
     void setDelegate(ZVImageListDownloaderManagerDelegate* delegate) { delegate_ = delegate; }
     PictureCache& cacheImagesDic() { return cacheImagesDic_; }
-    std::size_t downloaderCount() const { return downloaders_.size(); }
 
     void startDownloadImage(const std::string& url, const std::optional<IndexPath>& indexPath);
     void stopDownloadImage(const std::string& url, const std::optional<IndexPath>& indexPath);
