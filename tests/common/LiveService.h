@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,7 +23,13 @@ namespace zv::testing {
 // passwords hashed at the cheapest cost so that tests do not wait on argon2id.
 class LiveService {
 public:
-    LiveService() : directory_(makeDirectory("zv-live-service-XXXXXX")), service_(options(directory_)) {
+    struct Tls {
+        std::string certificate, key;
+    };
+    explicit LiveService(std::optional<Tls> tls = std::nullopt)
+        : directory_(makeDirectory("zv-live-service-XXXXXX")),
+          service_(options(directory_, tls)),
+          scheme_(tls ? "https" : "http") {
         port_ = service_.server().bind();
         serving_ = std::thread([this] { service_.server().run(); });
     }
@@ -36,7 +43,7 @@ public:
     int port() const { return port_; }
     // The database file, for tests that look at what was stored.
     std::string databasePath() const { return directory_ + "/" + service::ZelvanService::kDatabaseName; }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string address() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
     service::ZelvanService& service() { return service_; }
     // Stops answering; the port then refuses connections.
     void stop() {
@@ -52,8 +59,12 @@ public:
     }
 
 private:
-    static service::ZelvanService::Options options(const std::string& directory) {
+    static service::ZelvanService::Options options(const std::string& directory, const std::optional<Tls>& tls) {
         service::ZelvanService::Options o;
+        if (tls) {
+            o.http.tlsCertificate = tls->certificate;
+            o.http.tlsKey = tls->key;
+        }
         o.dataDirectory = directory;
         o.resourceDirectory = platform::Paths::resourceDirectory() + "/service";
         o.http.port = 0;
@@ -64,6 +75,7 @@ private:
 
     std::string directory_;
     service::ZelvanService service_;
+    std::string scheme_;
     int port_ = 0;
     std::thread serving_;
 };

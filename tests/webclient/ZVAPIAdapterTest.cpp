@@ -208,6 +208,27 @@ TEST_F(AdapterTest, ASilentServerTimesOut) {
     EXPECT_FALSE(recorder.finished);
 }
 
+TEST(Https, AServiceCertificateNobodyVouchesForIsRefused) {
+    zv::testing::LiveService tlsService(
+        zv::testing::LiveService::Tls{ZV_FIXTURE_DIR "/tls/cert.pem", ZV_FIXTURE_DIR "/tls/key.pem"});
+    zv::testing::LiveRunLoop loop;
+    struct Recorder : platform::HttpConnectionDelegate {
+        void connectionDidReceiveResponse(int) override {}
+        void connectionDidReceiveData(std::string_view) override {}
+        void connectionDidFinishLoading() override { finished = true; }
+        void connectionDidFailWithError(const platform::HttpError& e) override { error = e; }
+        bool finished = false;
+        std::optional<platform::HttpError> error;
+    } recorder;
+    platform::HttpRequest request;
+    request.url = tlsService.address() + "/health";
+    ASSERT_EQ(request.url.rfind("https://", 0), 0u);
+    auto connection = platform::HttpTransport::shared().start(request, recorder);
+    ASSERT_TRUE(loop.runUntil([&] { return recorder.error || recorder.finished; }));
+    ASSERT_TRUE(recorder.error.has_value()) << "an unverified certificate was accepted";
+    EXPECT_EQ(recorder.error->code, platform::kHttpErrorServerCertificateUntrusted) << recorder.error->description;
+}
+
 TEST(TransportErrors, MapToTheCodesTheScreensKnow) {
     using platform::CurlHttpTransport;
     EXPECT_EQ(CurlHttpTransport::errorFor(7 /* couldn't connect */, ENETUNREACH).code,
