@@ -7,12 +7,12 @@
 #include "data/RecordOrder.h"
 #include "data/Util.h"
 #include "data/ZVDataModel.h"
+#include "platform/LocalTime.h"
 #include "platform/RunLoop.h"
 
 namespace zv::data {
 namespace {
 
-constexpr auto kDay = std::chrono::seconds(86400);
 constexpr std::string_view kDayCondition = "(caseDate >= %@) AND (caseDate <= %@)";
 constexpr std::string_view kWeekCondition = "(caseDate >= %@) AND (caseDate < %@)";
 
@@ -113,7 +113,9 @@ Predicate ZVAccount::weekWindow() const {
     const int w = Util::weekDay();
     const int k = w == 1 ? 6 : w - 2;  // days since Monday
     const Date today = Util::currentDateTime();
-    return Predicate(kWeekCondition, {today - k * kDay, today});
+    // Back with the calendar, not by 24-hour steps, which miss midnight across a short or long day.
+    const platform::LocalFields f = platform::breakDown(today);
+    return Predicate(kWeekCondition, {platform::composeLocal(f.year, f.month, f.day - k), today});
 }
 
 std::int64_t ZVAccount::currentDayData(std::string_view attribute) const {
@@ -177,9 +179,12 @@ ADByDay ZVAccount::sumaryAdMins(const std::vector<ADByMins>& records) {
 std::optional<std::vector<ADByDay>> ZVAccount::filterLastAdminsByDay(int n) const {
     if (n - 1 <= 0) return std::nullopt;
     const Date now = platform::RunLoop::currentTime();
+    const platform::LocalFields f = platform::breakDown(now);
     std::vector<ADByDay> days;
     for (int k = n - 1; k >= 0; --k) {
-        const Date d = now - k * kDay;
+        // Days step with the calendar: across a 23- or 25-hour day, k × 24 hours back can
+        // land on the wrong day, so one day would come twice and another not at all.
+        const Date d = platform::composeLocal(f.year, f.month, f.day - k, f.hour, f.minute, f.second, f.millisecond);
         ADByDay summary = sumaryAdMins(adByMinsAtDate(d));
         summary.caseDate = d;
         days.push_back(summary);

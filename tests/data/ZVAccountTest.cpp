@@ -73,6 +73,18 @@ TEST_F(ZVAccountTest, WeekWindowStartsOnMondayAndNeverHoldsToday) {
     }
 }
 
+TEST_F(ZVAccountTest, AWeekWithAShortDayStillStartsAtMondayMidnight) {
+    // Tehran's clocks went forward at midnight on Monday 22 March 2021: counting 48 hours
+    // back from Wednesday would start the week an hour into Sunday.
+    zv::testing::ScopedEnv tehran{"TZ", "Asia/Tehran"};
+    auto account = signedIn();
+    account->saveAdByMins(record(composeLocal(2021, 3, 21, 23, 30), 1000));
+    account->saveAdByMins(record(composeLocal(2021, 3, 22, 9, 0), 5));
+    loop.setClock(composeLocal(2021, 3, 24, 12, 0));
+    account = reopened();
+    EXPECT_EQ(account->currentWeekStepCount, 5);
+}
+
 TEST_F(ZVAccountTest, DayBoundariesAreClosedAtMidnightAndOpenAfter235959) {
     loop.setClock(composeLocal(2011, 5, 11, 12, 0));
     auto account = signedIn();
@@ -156,6 +168,19 @@ TEST_F(ZVAccountTest, LastDaysAreSummariesOldestFirst) {
     EXPECT_DOUBLE_EQ((*week)[3].stepsCounts, 0);
     EXPECT_DOUBLE_EQ(week->back().stepsCounts, 1);
     EXPECT_FALSE(account->filterLastAdminsByDay(1).has_value());
+}
+
+TEST_F(ZVAccountTest, LastDaysStepWithTheCalendarOverAShortDay) {
+    // Just after midnight on the day after clocks went forward, 24 hours back is still
+    // the day before the short day: each day must come once all the same.
+    loop.setClock(composeLocal(2011, 3, 28, 0, 30));
+    auto account = signedIn();
+    const auto week = account->filterLastAdminsByDay(3);
+    ASSERT_TRUE(week.has_value());
+    ASSERT_EQ(week->size(), 3u);
+    EXPECT_EQ(zv::platform::breakDown((*week)[0].caseDate).day, 26);
+    EXPECT_EQ(zv::platform::breakDown((*week)[1].caseDate).day, 27);
+    EXPECT_EQ(zv::platform::breakDown((*week)[2].caseDate).day, 28);
 }
 
 TEST_F(ZVAccountTest, GuestProfileAndRecordsStayOutOfTheTotals) {
