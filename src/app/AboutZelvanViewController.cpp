@@ -70,6 +70,7 @@ void AboutZelvanViewController::zvAPIRequestrequestWithError(const platform::Htt
 }
 
 void AboutZelvanViewController::setLoading(bool loading) {
+    loading_ = loading;
     refresh_->setEnabled(!loading);
     status_->setText(loading ? AppResources::text("ABOUT_LOADING") : QString());
 }

@@ -27,7 +27,7 @@ public:
     // Drops a load in flight; it never arrives.
     void cancelLoad();
 
-    bool isLoading() const { return adapter_->isRunning(); }
+    bool isLoading() const { return loading_; }
     QTextBrowser* webView() const { return webView_; }
     QString statusText() const { return status_->text(); }
 
@@ -40,6 +40,7 @@ private:
     QLabel* status_;
     QToolButton* refresh_;
     std::unique_ptr<webclient::ZVAPIAdapter> adapter_;
+    bool loading_ = false;
 };
 
 }  // namespace zv::app
