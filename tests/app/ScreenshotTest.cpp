@@ -76,6 +76,7 @@ TEST_F(ScreenshotTest, MainInterface) {
         // The page the service serves.
         QFile page(QString::fromStdString(platform::Paths::resourceDirectory()) + "/service/about.html");
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        about->cancelLoad();
         about->webView()->setHtml(QString::fromUtf8(page.readAll()));
         tabs->setSelectedIndex(4);
         save(grab(size), size, "5-about");
