@@ -97,6 +97,7 @@ bool SettingsViewController::saveServiceAddress() {
     }
     address_->setText(QString::fromStdString(webclient::ServiceAddress::baseAddress()));
     status_->setText(AppResources::text("SETTING_SERVICE_ADDRESS_SAVED"));
+    emit serviceAddressChanged();
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
     QString statusText() const { return status_->text(); }
     QString lastUploadText() const { return lastUpload_->text(); }
 
+signals:
+    // A new address was saved.
+    void serviceAddressChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

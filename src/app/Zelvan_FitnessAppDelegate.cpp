@@ -60,8 +60,7 @@ Zelvan_FitnessAppDelegate::~Zelvan_FitnessAppDelegate() {
 Zelvan_FitnessAppDelegate* Zelvan_FitnessAppDelegate::sharedDelegate() { return sharedInstance; }
 
 bool Zelvan_FitnessAppDelegate::applicationDidFinishLaunchingWithOptions() {
-    currentReachability_ = platform::Reachability::reachabilityWithHostName(webclient::ServiceAddress::hostName());
-    if (currentReachability_) currentReachability_->startNotifier();
+    watchServiceHost();
     reachabilityObservation_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::kNetworkReachabilityChangedNotification, [this] { reachabilityChanged(); });
     idleInhibitor_.inhibit();
@@ -115,7 +114,10 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     aboutZelvanNavVC_ = tabStack(about, "NAV_TITLE_ABOUTZELVAN", "about_us");
     aboutZelvanNavVC_->setBarItems(about, nullptr, about->refreshButton());
     meNavVC_ = tabStack(PlaceholderScreen::profileViewController(username), "NAV_TITLE_ME", "me_icon");
-    setttingsNavVC_ = tabStack(new SettingsViewController(), "NAV_TITLE_SETTING", "setting_icon");
+    auto* settings = new SettingsViewController();
+    connect(settings, &SettingsViewController::serviceAddressChanged, this,
+            &Zelvan_FitnessAppDelegate::watchServiceHost);
+    setttingsNavVC_ = tabStack(settings, "NAV_TITLE_SETTING", "setting_icon");
     accountNavVC_ = tabStack(PlaceholderScreen::accountManagerViewController(), "NAV_TITLE_ACCOUNT", "account_icon");
 
     rootTabBarController_ = new TabBarController(window_.get());
@@ -169,6 +171,12 @@ void Zelvan_FitnessAppDelegate::checkVersion() {
         versionCheckManager_->setDelegate(this);
     }
     versionCheckManager_->checkVersion();
+}
+
+void Zelvan_FitnessAppDelegate::watchServiceHost() {
+    if (currentReachability_) currentReachability_->stopNotifier();
+    currentReachability_ = platform::Reachability::reachabilityWithHostName(webclient::ServiceAddress::hostName());
+    if (currentReachability_) currentReachability_->startNotifier();
 }
 
 void Zelvan_FitnessAppDelegate::reachabilityChanged() {

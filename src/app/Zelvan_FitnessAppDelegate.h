@@ -45,6 +45,8 @@ public:
     void clearData();
     void checkVersion();
     void reachabilityChanged();
+    // Watches the host of the service address anew, after the address changed.
+    void watchServiceHost();
 
     void zelvanActionDidFinishWithResult(const webclient::ZelvanResult& result) override;
     void zelvanActionDidFailWithResult(const platform::HttpError* error) override;
