@@ -16,7 +16,7 @@ namespace {
 
 QLabel* rowLabel(std::string_view key, QWidget* parent) {
     auto* label = new QLabel(AppResources::text(key), parent);
-    label->setStyleSheet("font-weight: bold; margin-top: 10px;");
+    label->setStyleSheet("font-weight: bold; margin: 10px 0 0 0;");
     return label;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // Pictures of the shell's screens for people to look at, in the process's language.
 class ScreenshotTest : public testing::ShellFixture {
 protected:
-    static constexpr QSize kSizes[] = {{360, 720}, {1024, 700}};
+    static constexpr QSize kSizes[] = {{360, 720}, {1024, 700}, {320, 568}};
 
     void save(const QPixmap& picture, const QSize& size, const QString& name) {
         QDir().mkpath(ZV_SCREENSHOT_DIR);

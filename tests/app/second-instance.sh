@@ -8,9 +8,14 @@ trap 'rm -rf "$data"' EXIT
 export QT_QPA_PLATFORM=offscreen
 "$program" --data "$data" --service http://127.0.0.1:9 --simulate-walk 2>/dev/null &
 first=$!
-sleep 2
-"$program" --data "$data" 2>/dev/null
+tries=0
+while [ ! -e "$data/zelvan-fitness.lock" ] && [ $tries -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+timeout 10 "$program" --data "$data" 2>/dev/null
 second=$?
+sleep 1  # the first one counts for a moment
 kill -TERM "$first"
 wait "$first"
 status=$?
