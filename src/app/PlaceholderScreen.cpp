@@ -1,0 +1,56 @@
+#include "app/PlaceholderScreen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/AppResources.h"
+
+namespace zv::app {
+
+PlaceholderScreen::PlaceholderScreen(QString screenName, std::string_view titleKey, std::string_view commingKey,
+                                     const QString& detail)
+    : screenName_(std::move(screenName)) {
+    setObjectName(screenName_);
+    setWindowTitle(AppResources::text(titleKey));
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet("color: #6b6b6b; font-size: 15px;");
+    label->setText(detail.isEmpty() ? AppResources::text(commingKey)
+                                    : AppResources::text(commingKey) + "\n\n" + detail);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(label);
+}
+
+// Parent-less widgets: the navigation stack they are pushed on takes them over.
+PlaceholderScreen* PlaceholderScreen::workoutsViewController() {
+    return new PlaceholderScreen("WorkoutsViewController", "NAV_TITLE_MYWORKOUT", "COMING_WORKOUTS");
+}
+
+PlaceholderScreen* PlaceholderScreen::metionsViewController() {
+    return new PlaceholderScreen("MetionsViewController", "NAV_TITLE_ME_AND_FRIEND", "COMING_METIONS");
+}
+
+PlaceholderScreen* PlaceholderScreen::myMessageViewController() {
+    return new PlaceholderScreen("MyMessageViewController", "NAV_TITLE_ZELVAN_ZONE", "COMING_MY_MESSAGES");
+}
+
+PlaceholderScreen* PlaceholderScreen::findPeopleViewController() {
+    return new PlaceholderScreen("FindPeopleViewController", "NAV_TITLE_FIND_PEOPLE", "COMING_FIND_PEOPLE");
+}
+
+PlaceholderScreen* PlaceholderScreen::profileViewController(const QString& username) {
+    return new PlaceholderScreen("ProfileViewController", "NAV_TITLE_ME", "COMING_PROFILE", username);
+}
+
+PlaceholderScreen* PlaceholderScreen::accountManagerViewController() {
+    return new PlaceholderScreen("AccountManagerViewController", "NAV_TITLE_ACCOUNT", "COMING_ACCOUNT");
+}
+
+PlaceholderScreen* PlaceholderScreen::signInViewController() {
+    return new PlaceholderScreen("SignInViewController", "NAV_TITLE_SIGN_IN", "COMING_SIGN_IN");
+}
+
+}  // namespace zv::app

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+#include <memory>
+
+#include "app/PromptView.h"
+#include "app/QtAlertPresenter.h"
+#include "app/ZVNavigationController.h"
+
+namespace zv::app {
+namespace {
+
+TEST(PromptViewTest, ANewerToastGetsItsFullTimeAndThenGoes) {
+    QWidget window;
+    window.resize(360, 720);
+    PromptView& toast = PromptView::promtViewInstance();
+
+    toast.showInView("first", &window, QRect(50, 570, 260, 30));
+    QTest::qWait(600);
+    toast.showInView("second", &window, QRect(50, 570, 260, 30));
+    EXPECT_EQ(toast.text(), "second");
+    EXPECT_GT(toast.remainingMilliseconds(), PromptView::kShowMilliseconds - 300);
+    EXPECT_EQ(toast.parentWidget(), &window);
+    EXPECT_EQ(toast.geometry(), QRect(50, 570, 260, 30));
+
+    QTest::qWait(PromptView::kShowMilliseconds - 600 + 200);  // past the first toast's end
+    EXPECT_TRUE(toast.isShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast.isShown(); }, 1500));
+}
+
+TEST(QtAlertPresenterTest, RecordsAlertsAndShowsThemWithoutBlocking) {
+    QWidget window;
+    window.show();
+    QtAlertPresenter presenter(&window);
+
+    presenter.showAlert({"", "<b>not bold</b>", {"OK"}});
+    presenter.showAlert({"Upload", "Failed", {"Cancel", "Retry"}});  // returns at once: no nested loop
+
+    ASSERT_EQ(presenter.shown().size(), 2u);
+    EXPECT_EQ(presenter.shown()[1].buttons, (std::vector<std::string>{"Cancel", "Retry"}));
+    QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    QMessageBox* first = boxes[0]->text().startsWith("<b>") ? boxes[0] : boxes[1];
+    EXPECT_EQ(first->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(first->isVisible());
+    QPointer<QMessageBox> closing = first;
+    first->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+}
+
+TEST(ZVNavigationControllerTest, PushPopFollowTitlesBackButtonAndBarItems) {
+    auto* root = new QLabel("root");
+    root->setWindowTitle("Root");
+    ZVNavigationController stack(root);
+    stack.show();
+    auto* rootItem = new QLabel("item");
+    stack.setBarItems(root, nullptr, rootItem);
+    EXPECT_EQ(stack.title(), "Root");
+    EXPECT_FALSE(stack.backButton()->isVisible());
+    EXPECT_TRUE(rootItem->isVisible());
+
+    auto* detail = new QLabel("detail");
+    detail->setWindowTitle("Detail");
+    stack.pushViewController(detail);
+    EXPECT_EQ(stack.depth(), 2);
+    EXPECT_EQ(stack.title(), "Detail");
+    EXPECT_TRUE(stack.backButton()->isVisible());
+    EXPECT_FALSE(rootItem->isVisible());
+    detail->setWindowTitle("Renamed");
+    EXPECT_EQ(stack.title(), "Renamed");
+
+    QPointer<QWidget> popped = detail;
+    stack.backButton()->click();
+    EXPECT_EQ(stack.depth(), 1);
+    EXPECT_EQ(stack.title(), "Root");
+    EXPECT_TRUE(rootItem->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popped.isNull());
+    stack.popViewController();  // the root stays
+    EXPECT_EQ(stack.topViewController(), root);
+}
+
+}  // namespace
+}  // namespace zv::app
