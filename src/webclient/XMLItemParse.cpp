@@ -44,7 +44,12 @@ std::string attributeValue(const xmlChar* begin, const xmlChar* end) {
 }
 
 struct ContextDeleter {
-    void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+    void operator()(xmlParserCtxt* context) const {
+        // A document type with declarations makes libxml2 keep them in a document of its
+        // own even without a tree; the context does not free that one.
+        if (context->myDoc) xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
 };
 
 }  // namespace
