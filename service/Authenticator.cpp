@@ -1,5 +1,6 @@
 #include "Authenticator.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "ApiError.h"
@@ -69,6 +70,20 @@ void Authenticator::recordFailure(Database& db, const std::string& subject, cons
 
 std::int64_t Authenticator::authenticate(Database& db, const std::string& name, const std::string& password,
                                          const std::string& clientAddress, std::int64_t nowMs) {
+    std::optional<Known> known;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = known_.find(name); found != known_.end()) known = found->second;
+    }
+    if (known) {
+        const Digest proof = proofOf(known->id, known->storedHash, password);
+        std::lock_guard lock(mutex_);
+        const auto found = proofs_.find(known->id);
+        if (found != proofs_.end() && found->second.expiresMs > nowMs &&
+            sodium_memcmp(found->second.digest.data(), proof.data(), proof.size()) == 0) {
+            return known->id;
+        }
+    }
     const auto rows = findMember(db, name);
     // A known member's failures count under the id, so the e-mail and the user name share them.
     const std::string subject = rows.empty() ? "name:" + name : "member:" + asText(rows[0][0]);
@@ -88,6 +103,8 @@ std::int64_t Authenticator::authenticate(Database& db, const std::string& name, 
         if (verify(storedHash, password)) {
             std::lock_guard lock(mutex_);
             proofs_[id] = Proof{proof, nowMs + kProofLifetimeMs};
+            if (known_.size() >= kMaxKnown) known_.clear();
+            known_[name] = Known{id, storedHash};
             return id;
         }
     } else {
@@ -101,6 +118,16 @@ std::int64_t Authenticator::authenticate(Database& db, const std::string& name, 
 void Authenticator::forget(std::int64_t memberId) {
     std::lock_guard lock(mutex_);
     proofs_.erase(memberId);
+    std::erase_if(known_, [&](const auto& entry) { return entry.second.id == memberId; });
+}
+
+bool Authenticator::markSeen(std::int64_t memberId, std::int64_t nowMs, std::int64_t resolutionMs) {
+    std::lock_guard lock(mutex_);
+    if (seenWritten_.size() >= kMaxKnown) seenWritten_.clear();
+    auto [entry, added] = seenWritten_.try_emplace(memberId, nowMs);
+    if (!added && nowMs - entry->second < resolutionMs) return false;
+    entry->second = nowMs;
+    return true;
 }
 
 }  // namespace zv::service

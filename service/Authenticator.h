@@ -44,6 +44,9 @@ public:
 
     // Forgets the proofs of a member whose password changed.
     void forget(std::int64_t memberId);
+    // Whether the member's last-seen mark is due to be written again: at most once per
+    // `resolutionMs` from this process, so most requests write nothing and read nothing.
+    bool markSeen(std::int64_t memberId, std::int64_t nowMs, std::int64_t resolutionMs);
 
 private:
     using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
@@ -61,8 +64,17 @@ private:
     std::array<unsigned char, crypto_generichash_KEYBYTES> key_;
     // Verified against when the member is unknown, so both answers take as long.
     std::string decoyHash_;
+    // A member as found by a name; names and password hashes never change once a member
+    // exists, so a verified request needs no database lookup to be checked again.
+    struct Known {
+        std::int64_t id;
+        std::string storedHash;
+    };
+    static constexpr std::size_t kMaxKnown = 100000;
     std::mutex mutex_;
     std::unordered_map<std::int64_t, Proof> proofs_;
+    std::unordered_map<std::string, Known> known_;
+    std::unordered_map<std::int64_t, std::int64_t> seenWritten_;
 };
 
 }  // namespace zv::service

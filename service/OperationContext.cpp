@@ -62,9 +62,8 @@ std::int64_t OperationContext::member() {
     const std::string* password = parameters_.find("password");
     if (!name || !password || name->empty()) throw ApiError(ErrorCode::WrongCredentials, "wrong user name or password");
     member_ = authenticator_.authenticate(db_, *name, *password, clientAddress_, nowMs_);
-    // Seen to the minute: most requests read the mark and write nothing.
-    const std::int64_t lastSeen = asInt(db_.scalar("SELECT last_seen FROM members WHERE id = ?", {*member_}));
-    if (nowMs_ - lastSeen >= kLastSeenResolutionMs) {
+    // Seen to the minute: most requests write nothing.
+    if (authenticator_.markSeen(*member_, nowMs_, kLastSeenResolutionMs)) {
         Transaction transaction(db_);
         db_.execute("UPDATE members SET last_seen = ? WHERE id = ?", {nowMs_, *member_});
         transaction.commit();
