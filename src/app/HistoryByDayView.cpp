@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -64,13 +63,8 @@ QString HistoryByDayView::toolTipAt(QPoint point) const {
 
 bool HistoryByDayView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = toolTipAt(help->pos());
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(help->globalPos(), text, this);
-        }
+        const auto& help = static_cast<const QHelpEvent&>(*event);
+        HistoryChartFrame::showToolTip(*this, help, toolTipAt(help.pos()));
         return true;
     }
     return QWidget::event(event);

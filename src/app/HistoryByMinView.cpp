@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <chrono>
 #include <cmath>
@@ -71,13 +70,8 @@ QString HistoryByMinView::toolTipAt(QPoint point) const {
 
 bool HistoryByMinView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = toolTipAt(help->pos());
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            QToolTip::showText(help->globalPos(), text, this);
-        }
+        const auto& help = static_cast<const QHelpEvent&>(*event);
+        HistoryChartFrame::showToolTip(*this, help, toolTipAt(help.pos()));
         return true;
     }
     return QWidget::event(event);

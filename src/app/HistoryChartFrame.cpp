@@ -1,6 +1,9 @@
 #include "app/HistoryChartFrame.h"
 
 #include <QFont>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,6 +81,14 @@ void HistoryChartFrame::draw(QPainter& painter, QSize size, double maxValue, int
     const double column = std::ceil(kPlotWidth / 7);
     for (int i = 1; i <= verticalLines; ++i) {
         painter.fillRect(QRectF(plot.left() + i * column, plot.top(), 1, plot.height()), kGrid);
+    }
+}
+
+void HistoryChartFrame::showToolTip(QWidget& chart, const QHelpEvent& event, const QString& text) {
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(event.globalPos(), text, &chart);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QFont;
+class QHelpEvent;
+class QWidget;
 class QPainter;
 
 namespace zv::app {
@@ -28,6 +30,8 @@ public:
     static void draw(QPainter& painter, QSize size, double maxValue, int verticalLines, const QString& xUnit);
     // The captions' font: 10 logical pixels.
     static QFont captionFont(const QFont& base);
+    // Shows the text of the bar under a tool-tip event, or hides the tip where there is none.
+    static void showToolTip(QWidget& chart, const QHelpEvent& event, const QString& text);
 };
 
 }  // namespace zv::app

@@ -6,15 +6,13 @@
 #include <libxml/xpath.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "ZelvanService.h"
-#include "platform/Paths.h"
+#include "common/LiveService.h"
 
 namespace zv::service::testing {
 
@@ -56,15 +54,6 @@ class ServiceTest : public ::testing::Test {
 protected:
     using Params = std::multimap<std::string, std::string>;
 
-    ServiceTest() : directory_(makeDirectory()), service_(options(directory_)) {
-        port_ = service_.server().bind();
-        serving_ = std::thread([this] { service_.server().run(); });
-    }
-    ~ServiceTest() override {
-        service_.server().stop();
-        serving_.join();
-        std::filesystem::remove_all(directory_);
-    }
 
     // A GET with the parameters in the query, as the client sends most operations.
     AnswerDoc get(const std::string& method, const Params& params) {
@@ -72,14 +61,14 @@ protected:
     }
     // A form POST without a content type, as the client sends the others.
     AnswerDoc post(const std::string& method, const Params& params) {
-        httplib::Client client("127.0.0.1", port_);
+        httplib::Client client("127.0.0.1", port());
         httplib::Headers none;
         auto response = client.Post("/api/public?", none, query(method, params), "");
         if (!response) throw std::runtime_error("no answer");
         return AnswerDoc(response->body);
     }
     std::string raw(const std::string& target) {
-        httplib::Client client("127.0.0.1", port_);
+        httplib::Client client("127.0.0.1", port());
         auto response = client.Get(target.c_str());
         if (!response) throw std::runtime_error("no answer");
         return response->body;
@@ -117,29 +106,11 @@ protected:
         return base;
     }
 
-    ZelvanService& service() { return service_; }
-    int port() const { return port_; }
+    ZelvanService& service() { return live_.service(); }
+    int port() const { return live_.port(); }
 
 private:
-    static std::string makeDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zv-service-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
-        return pattern;
-    }
-    static ZelvanService::Options options(const std::string& directory) {
-        ZelvanService::Options o;
-        o.dataDirectory = directory;
-        o.resourceDirectory = platform::Paths::resourceDirectory() + "/service";
-        o.http.port = 0;
-        o.http.threads = 16;
-        o.passwordCost = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-        return o;
-    }
-
-    std::string directory_;
-    ZelvanService service_;
-    int port_ = 0;
-    std::thread serving_;
+    zv::testing::LiveService live_;
 };
 
 }  // namespace zv::service::testing

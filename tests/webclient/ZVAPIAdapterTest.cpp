@@ -167,6 +167,16 @@ TEST_F(AdapterTest, AnUploadIsStoredOnceHoweverOftenItIsSent) {
     EXPECT_EQ(countIn(service.databasePath(), "SELECT count(*) FROM activity"), 6);
 }
 
+// How a bare transport request ended.
+struct ConnectionRecorder : platform::HttpConnectionDelegate {
+    void connectionDidReceiveResponse(int) override {}
+    void connectionDidReceiveData(std::string_view) override {}
+    void connectionDidFinishLoading() override { finished = true; }
+    void connectionDidFailWithError(const platform::HttpError& e) override { error = e; }
+    bool finished = false;
+    std::optional<platform::HttpError> error;
+};
+
 // A server that accepts and never answers.
 class SilentServer {
 public:
@@ -191,14 +201,7 @@ private:
 
 TEST_F(AdapterTest, ASilentServerTimesOut) {
     SilentServer silent;
-    struct Recorder : platform::HttpConnectionDelegate {
-        void connectionDidReceiveResponse(int) override {}
-        void connectionDidReceiveData(std::string_view) override {}
-        void connectionDidFinishLoading() override { finished = true; }
-        void connectionDidFailWithError(const platform::HttpError& e) override { error = e; }
-        bool finished = false;
-        std::optional<platform::HttpError> error;
-    } recorder;
+    ConnectionRecorder recorder;
     platform::HttpRequest request;
     request.url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
     request.idleTimeout = 1s;
@@ -212,14 +215,7 @@ TEST(Https, AServiceCertificateNobodyVouchesForIsRefused) {
     zv::testing::LiveService tlsService(
         zv::testing::LiveService::Tls{ZV_FIXTURE_DIR "/tls/cert.pem", ZV_FIXTURE_DIR "/tls/key.pem"});
     zv::testing::LiveRunLoop loop;
-    struct Recorder : platform::HttpConnectionDelegate {
-        void connectionDidReceiveResponse(int) override {}
-        void connectionDidReceiveData(std::string_view) override {}
-        void connectionDidFinishLoading() override { finished = true; }
-        void connectionDidFailWithError(const platform::HttpError& e) override { error = e; }
-        bool finished = false;
-        std::optional<platform::HttpError> error;
-    } recorder;
+    ConnectionRecorder recorder;
     platform::HttpRequest request;
     request.url = tlsService.address() + "/health";
     ASSERT_EQ(request.url.rfind("https://", 0), 0u);
