@@ -19,7 +19,7 @@ SignInTableCell::SignInTableCell(const QString& reuseIdentifier, const QString& 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 0, 8, 0);
     layout->setSpacing(8);
-    layout->addWidget(nameLabel_, 2);
+    layout->addWidget(nameLabel_, 3);
     layout->addWidget(textField_, 5);
 }
 

@@ -103,6 +103,7 @@ SignInViewController::SignInViewController(QWidget* parent)
         "QPushButton { font-weight: bold; font-size: 16px; color: #b3261e; background: white;"
         " border: 1px solid #c8ccd2; border-radius: 8px; padding: 9px 16px; }"
         "QPushButton:pressed { background: #f1e3e2; }"
+        "QPushButton:disabled { color: #c9a9a6; }"
         "QPushButton:focus { border-color: #b3261e; }");
     connect(registerBtn_, &QPushButton::clicked, this, &SignInViewController::registerNew);
 
@@ -275,9 +276,11 @@ void SignInViewController::removePromtView() {
 
 void SignInViewController::placePromtView() {
     if (!promtView_) return;
-    // 80 px in from either side on a phone; no wider than a phone's box on a desktop.
+    // 80 px in from either side on a phone; no wider than a phone's box on a desktop. Below
+    // the form, so the entries do not show through the translucent box.
     const int boxWidth = std::min(std::max(width() - 160, 150), kPromtMaxWidth);
-    promtView_->setGeometry((width() - boxWidth) / 2, kPromtTop, boxWidth, kPromtHeight);
+    const int top = std::max(kPromtTop, registerBtn_->mapTo(this, QPoint(0, registerBtn_->height())).y() + 24);
+    promtView_->setGeometry((width() - boxWidth) / 2, top, boxWidth, kPromtHeight);
 }
 
 void SignInViewController::getProfile() {

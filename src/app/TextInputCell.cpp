@@ -37,7 +37,7 @@ void TextInputCell::configureCellForIndexPath(int section, int row) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 0, 8, 0);
     layout->setSpacing(8);
-    layout->addWidget(nameLabel_, 2);
+    layout->addWidget(nameLabel_, 3);
     if (section == 1 && row == 0) {
         isSex_ = true;
         sexSegmentedControl_ = new QWidget(this);
