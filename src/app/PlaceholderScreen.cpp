@@ -45,12 +45,4 @@ PlaceholderScreen* PlaceholderScreen::profileViewController(const QString& usern
     return new PlaceholderScreen("ProfileViewController", "NAV_TITLE_ME", "COMING_PROFILE", username);
 }
 
-PlaceholderScreen* PlaceholderScreen::accountManagerViewController() {
-    return new PlaceholderScreen("AccountManagerViewController", "NAV_TITLE_ACCOUNT", "COMING_ACCOUNT");
-}
-
-PlaceholderScreen* PlaceholderScreen::signInViewController() {
-    return new PlaceholderScreen("SignInViewController", "NAV_TITLE_SIGN_IN", "COMING_SIGN_IN");
-}
-
 }  // namespace zv::app

@@ -17,8 +17,6 @@ public:
     static PlaceholderScreen* myMessageViewController();
     static PlaceholderScreen* findPeopleViewController();
     static PlaceholderScreen* profileViewController(const QString& username);
-    static PlaceholderScreen* accountManagerViewController();
-    static PlaceholderScreen* signInViewController();
 
     const QString& screenName() const { return screenName_; }
 

@@ -6,9 +6,11 @@
 #include <QWindow>
 
 #include "app/AboutZelvanViewController.h"
+#include "app/AccountManagerViewController.h"
 #include "app/AppResources.h"
 #include "app/PlaceholderScreen.h"
 #include "app/SettingsViewController.h"
+#include "app/SignInViewController.h"
 #include "app/VersionOffer.h"
 #include "data/PlistReadWrite.h"
 #include "data/ZVAccount.h"
@@ -96,12 +98,25 @@ void Zelvan_FitnessAppDelegate::displayViewController() {
 
 void Zelvan_FitnessAppDelegate::signIn() {
     releaseTabBar();
-    if (signInNavVC_) signInNavVC_->deleteLater();
-    signInNavVC_ = new ZVNavigationController(PlaceholderScreen::signInViewController(), window_.get());
+    releaseSignIn();
+    auto* screen = new SignInViewController();
+    signInNavVC_ = new ZVNavigationController(screen, window_.get());
+    signInNavVC_->setBarItems(screen, nullptr, screen->signInButton());
     showOnTop(signInNavVC_);
+    screen->setFocus();
+}
+
+void Zelvan_FitnessAppDelegate::releaseSignIn() {
+    if (!signInNavVC_) return;
+    // Deleted later: a confirmed sign-in asks for the tab set from inside its own callback.
+    if (windowLayout_) windowLayout_->removeWidget(signInNavVC_);
+    signInNavVC_->hide();
+    signInNavVC_->deleteLater();
+    signInNavVC_ = nullptr;
 }
 
 void Zelvan_FitnessAppDelegate::setupTabVC() {
+    releaseSignIn();
     motion::ZVFitnessTrackerManager::shareInstance().enableTracker();
 
     const QString username = QString::fromStdString(account_ ? account_->profile().username : std::string());
@@ -118,7 +133,7 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     connect(settings, &SettingsViewController::serviceAddressChanged, this,
             &Zelvan_FitnessAppDelegate::watchServiceHost);
     setttingsNavVC_ = tabStack(settings, "NAV_TITLE_SETTING", "setting_icon");
-    accountNavVC_ = tabStack(PlaceholderScreen::accountManagerViewController(), "NAV_TITLE_ACCOUNT", "account_icon");
+    accountNavVC_ = tabStack(new AccountManagerViewController(), "NAV_TITLE_ACCOUNT", "account_icon");
 
     rootTabBarController_ = new TabBarController(window_.get());
     rootTabBarController_->setViewControllers({workoutsNavVC_, metionsNavVC_, myMessageNavVC_, findPeopleNavVC_,

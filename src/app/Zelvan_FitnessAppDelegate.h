@@ -75,6 +75,7 @@ protected:
 
 private:
     void showOnTop(QWidget* view);
+    void releaseSignIn();
 
     std::unique_ptr<QWidget> window_;
     QStackedLayout* windowLayout_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@ struct Alert {
     std::string title;  // empty: no title
     std::string message;
     std::vector<std::string> buttons;  // the first one dismisses
+    // Told the index of the button pressed; an alert nobody answers needs none.
+    std::function<void(std::size_t)> clicked = {};
 };
 
 // Shows alerts to the user. The app installs its own; without one an alert goes to the
