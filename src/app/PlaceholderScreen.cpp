@@ -25,10 +25,6 @@ PlaceholderScreen::PlaceholderScreen(QString screenName, std::string_view titleK
 }
 
 // Parent-less widgets: the navigation stack they are pushed on takes them over.
-PlaceholderScreen* PlaceholderScreen::workoutsViewController() {
-    return new PlaceholderScreen("WorkoutsViewController", "NAV_TITLE_MYWORKOUT", "COMING_WORKOUTS");
-}
-
 PlaceholderScreen* PlaceholderScreen::metionsViewController() {
     return new PlaceholderScreen("MetionsViewController", "NAV_TITLE_ME_AND_FRIEND", "COMING_METIONS");
 }

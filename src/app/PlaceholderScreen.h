@@ -12,7 +12,6 @@ namespace zv::app {
 class PlaceholderScreen final : public QWidget {
     Q_OBJECT
 public:
-    static PlaceholderScreen* workoutsViewController();
     static PlaceholderScreen* metionsViewController();
     static PlaceholderScreen* myMessageViewController();
     static PlaceholderScreen* findPeopleViewController();

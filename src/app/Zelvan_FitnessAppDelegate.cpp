@@ -12,6 +12,7 @@
 #include "app/SettingsViewController.h"
 #include "app/SignInViewController.h"
 #include "app/VersionOffer.h"
+#include "app/WorkoutsViewController.h"
 #include "data/PlistReadWrite.h"
 #include "data/ZVAccount.h"
 #include "data/ZVDataModel.h"
@@ -120,7 +121,10 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     motion::ZVFitnessTrackerManager::shareInstance().enableTracker();
 
     const QString username = QString::fromStdString(account_ ? account_->profile().username : std::string());
-    workoutsNavVC_ = tabStack(PlaceholderScreen::workoutsViewController(), "NAV_TITLE_MYWORKOUT", "workouts_icon");
+    auto* workouts = new WorkoutsViewController();
+    connect(this, &Zelvan_FitnessAppDelegate::signingOut, workouts, &WorkoutsViewController::cancelUpload);
+    workoutsNavVC_ = tabStack(workouts, "NAV_TITLE_MYWORKOUT", "workouts_icon");
+    workoutsNavVC_->setBarItems(workouts, nullptr, workouts->flipIndicatorButton());
     metionsNavVC_ = tabStack(PlaceholderScreen::metionsViewController(), "NAV_TITLE_ME_AND_FRIEND", "home_icon");
     myMessageNavVC_ = tabStack(PlaceholderScreen::myMessageViewController(), "NAV_TITLE_ZELVAN_ZONE", "message_icon");
     findPeopleNavVC_ = tabStack(PlaceholderScreen::findPeopleViewController(), "NAV_TITLE_FIND_PEOPLE", "find_icon");

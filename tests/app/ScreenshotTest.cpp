@@ -7,6 +7,7 @@
 #include "app/AboutZelvanViewController.h"
 #include "app/AppResources.h"
 #include "app/PromptView.h"
+#include "app/WorkoutsViewController.h"
 #include "app/ZVLoginPromtView.h"
 #include "platform/StringTable.h"
 
@@ -97,6 +98,34 @@ TEST_F(ScreenshotTest, MainInterface) {
 
         delegate.zelvanActionDidFinishWithResult(webclient::ParsedList{{{"version_number", "99.0"}}});
         save(grabWithAlert(size), size, "update-alert");
+        for (QMessageBox* box : delegate.window()->findChildren<QMessageBox*>()) box->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ScreenshotTest, Workouts) {
+    storeSignedInProfile("amy@example.org", "amy");
+    Zelvan_FitnessAppDelegate& delegate = launch();
+    auto* workouts = qobject_cast<WorkoutsViewController*>(delegate.workoutsNavVC()->topViewController());
+    ASSERT_NE(workouts, nullptr);
+    motion::ZVFitnessTrackerManager& tracker = motion::ZVFitnessTrackerManager::shareInstance();
+    tracker.pedoMeter().setCurDayDist(30250);
+    tracker.pedoMeter().setCurDayStepCounts(4321);
+    tracker.calorieMeter().setCurDayCalorie(1873);
+    for (const QSize& size : kSizes) {
+        workouts->tableViewDidSelectRowAtIndexPath(1);
+        save(grab(size), size, "workouts");
+        workouts->tableViewDidSelectRowAtIndexPath(3);
+        save(grab(size), size, "workouts-calories");
+        workouts->setupCurrentView();
+        save(grab(size), size, "workouts-history");
+        workouts->setupCurrentView();
+        workouts->actionLock();
+        save(grab(size), size, "workouts-locked");
+        workouts->didUnLockFinish();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        workouts->actionUpload();
+        save(grabWithAlert(size), size, "workouts-nothing-to-upload");
         for (QMessageBox* box : delegate.window()->findChildren<QMessageBox*>()) box->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
