@@ -4,29 +4,20 @@
 #include <mutex>
 #include <vector>
 
-#include "ShellFixture.h"
+#include "LiveShellFixture.h"
 #include "app/AppResources.h"
 #include "app/AboutZelvanViewController.h"
-#include "common/LiveService.h"
-#include "platform/CurlHttpTransport.h"
 #include "platform/Log.h"
 
 namespace zv::app {
 namespace {
 
-class LiveShellTest : public testing::ShellFixture {
+class LiveShellTest : public testing::LiveShellFixture {
 protected:
-    LiveShellTest() : transportScope_(transport_) {
-        webclient::ServiceAddress::setBaseAddress(service_.address());
-    }
 
     AboutZelvanViewController* aboutScreen() {
         return qobject_cast<AboutZelvanViewController*>(delegate_->aboutZelvanNavVC()->topViewController());
     }
-
-    zv::testing::LiveService service_;
-    platform::CurlHttpTransport transport_;
-    platform::ScopedHttpTransport transportScope_;
 };
 
 TEST_F(LiveShellTest, AboutPageComesFromTheServiceAndTheVersionCheckOffersNothingNewer) {

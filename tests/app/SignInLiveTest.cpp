@@ -3,7 +3,7 @@
 
 #include <QMessageBox>
 
-#include "ShellFixture.h"
+#include "LiveShellFixture.h"
 #include "app/AccountManagerViewController.h"
 #include "app/AppResources.h"
 #include "app/SignInViewController.h"
@@ -18,17 +18,8 @@ namespace {
 
 constexpr int kWaitMilliseconds = 15000;
 
-class SignInLiveTest : public testing::ShellFixture, private webclient::ZVAPIRequestDelegate {
+class SignInLiveTest : public testing::LiveShellFixture, private webclient::ZVAPIRequestDelegate {
 protected:
-    SignInLiveTest() : transportScope_(transport_) { webclient::ServiceAddress::setBaseAddress(service_.address()); }
-    ~SignInLiveTest() override {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget)) box->close();
-        }
-        // The screens' requests end before the transport they run on.
-        delegate_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     SignInViewController* signInScreen() {
         return delegate_->signInNavVC()
@@ -79,10 +70,6 @@ protected:
         fresh.fetchProfile();
         EXPECT_TRUE(fresh.profile().email.empty());
     }
-
-    zv::testing::LiveService service_;
-    platform::CurlHttpTransport transport_;
-    platform::ScopedHttpTransport transportScope_;
 
 private:
     void zvAPIRequestDidFinish(const std::string&) override { answered_ = true; }

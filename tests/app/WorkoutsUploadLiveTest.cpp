@@ -3,12 +3,10 @@
 
 #include <QTest>
 
-#include "ShellFixture.h"
+#include "LiveShellFixture.h"
 #include "app/AppResources.h"
 #include "app/WorkoutsViewController.h"
-#include "common/LiveService.h"
 #include "motion/ZVBusinessFuction.h"
-#include "platform/CurlHttpTransport.h"
 #include "webclient/ZVAPIAdapter.h"
 
 namespace zv::app {
@@ -16,16 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class WorkoutsUploadLiveTest : public testing::ShellFixture {
+class WorkoutsUploadLiveTest : public testing::LiveShellFixture {
 protected:
-    WorkoutsUploadLiveTest() : transportScope_(transport_) {
-        webclient::ServiceAddress::setBaseAddress(service_.address());
-    }
-    // The screens and their requests go before the transport and the service they use.
-    ~WorkoutsUploadLiveTest() override {
-        delegate_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     // Lin, registered with the service and signed in, with three stored slots of walking.
     WorkoutsViewController& signedInWithRecords(const std::string& password = "secret1") {
@@ -93,9 +83,6 @@ protected:
         EXPECT_EQ(storedUploadMark(), before);
     }
 
-    zv::testing::LiveService service_;
-    platform::CurlHttpTransport transport_;
-    platform::ScopedHttpTransport transportScope_;
     platform::Date newest_;
 };
 
