@@ -8,13 +8,15 @@
 #include "platform/CurlHttpTransport.h"
 #include "webclient/ServiceAddress.h"
 
-namespace zv::app::testing {
+namespace zv::testing {
 
 // The shell against the real service, run in the test process, on a transport of its own.
 // The screens and their requests go before the transport and the service they use.
 class LiveShellFixture : public ShellFixture {
 protected:
-    LiveShellFixture() : transportScope_(transport_) { webclient::ServiceAddress::setBaseAddress(service_.address()); }
+    LiveShellFixture() : transportScope_(transport_) {
+        webclient::ServiceAddress::setBaseAddress(service_.address());
+    }
     ~LiveShellFixture() override {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* box = qobject_cast<QMessageBox*>(widget)) box->close();
@@ -23,9 +25,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    zv::testing::LiveService service_;
+    LiveService service_;
     platform::CurlHttpTransport transport_;
     platform::ScopedHttpTransport transportScope_;
 };
 
-}  // namespace zv::app::testing
+}  // namespace zv::testing
