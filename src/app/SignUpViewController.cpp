@@ -1,6 +1,7 @@
 #include "app/SignUpViewController.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -162,7 +163,11 @@ void SignUpViewController::cancelSignUp() {
 int SignUpViewController::firstFailingCheck() const {
     const QString email = trimmed(emailCell_->inputValue());
     if (email.isEmpty()) return 1;
-    if (!email.contains(".com") || !email.contains('@') || email.contains("@.com")) return 2;
+    // The service's own rule: any domain, not only ".com" ones (which would turn away every
+    // ".org", ".de" or ".cn" address).
+    static const QRegularExpression address(
+        QRegularExpression::anchoredPattern(R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})"));
+    if (!address.match(email).hasMatch()) return 2;
     if (trimmed(nameCell_->inputValue()).isEmpty()) return 5;
     const QString password = trimmed(passwordCell_->inputValue());
     if (password.isEmpty()) return 3;

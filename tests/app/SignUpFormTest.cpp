@@ -44,7 +44,9 @@ TEST_F(SignUpFormTest, ChecksRunInOrderOnTrimmedTexts) {
         {"  amy@example.com\t", "amy", "secret1", "secret1", 0},
         {"amy@.com", "amy", "secret1", "secret1", 2},
         {"amy.example.com", "amy", "secret1", "secret1", 2},
-        {"amy@example.org", "amy", "secret1", "secret1", 2},
+        {"amy@example.org", "amy", "secret1", "secret1", 0},
+        {"amy@example", "amy", "secret1", "secret1", 2},
+        {"amy@exa mple.com", "amy", "secret1", "secret1", 2},
         {"amy@example.com", " ", "", "", 5},  // the name is missing before the password
         {"amy@example.com", "amy", "\t", "", 3},
         {"amy@example.com", "amy", "secret1", "secret2", 4},
