@@ -88,21 +88,33 @@ void writeStatusItem(XmlWriter& out, const std::string& baseUrl, const SqlRow& r
     out.close();
 }
 
+XmlWriter postedAnswer(std::int64_t id, std::int64_t createdAt) {
+    XmlWriter answer = Answer::ok();
+    answer.element("id", id);
+    answer.element("create_time", answerTime(createdAt));
+    return answer;
+}
+
+// A post repeated with the same stamp (a retry after a lost answer) is answered as the first
+// was, and stores nothing: no second status, no second mention.
 std::string addStatus(OperationContext& c) {
     const std::int64_t caller = c.member();
     const std::string& text = memberText(c, "content");
+    const SqlValue stamp = sessionStampOf(c);
     Transaction transaction(c.db());
+    if (!std::holds_alternative<std::monostate>(stamp)) {
+        const auto earlier = c.db().query(
+            "SELECT id, created_at FROM statuses WHERE member_id = ? AND session_stamp = ?", {caller, stamp});
+        if (!earlier.empty()) return postedAnswer(asInt(earlier[0][0]), asInt(earlier[0][1])).finish();
+    }
     const std::int64_t id = asInt(c.db().scalar(
-        "INSERT INTO statuses (member_id, content, created_at) VALUES (?, ?, ?) RETURNING id",
-        {caller, storedText(text), c.nowMs()}));
+        "INSERT INTO statuses (member_id, content, created_at, session_stamp) VALUES (?, ?, ?, ?) RETURNING id",
+        {caller, storedText(text), c.nowMs(), stamp}));
     for (const std::int64_t member : mentionedMembers(c.db(), text)) {
         c.db().execute("INSERT INTO mentions (status_id, member_id) VALUES (?, ?)", {id, member});
     }
     transaction.commit();
-    XmlWriter answer = Answer::ok();
-    answer.element("id", id);
-    answer.element("create_time", answerTime(c.nowMs()));
-    return answer.finish();
+    return postedAnswer(id, c.nowMs()).finish();
 }
 
 std::string deleteStatus(OperationContext& c) {
