@@ -46,18 +46,31 @@ std::int64_t existingStatus(OperationContext& c) {
     return status;
 }
 
-std::string addComment(OperationContext& c) {
-    const std::int64_t caller = c.member();
-    const std::string& text = memberText(c, "content");
-    Transaction transaction(c.db());
-    const std::int64_t status = existingStatus(c);
-    const std::int64_t id = asInt(c.db().scalar(
-        "INSERT INTO comments (status_id, member_id, content, created_at) VALUES (?, ?, ?, ?) RETURNING id",
-        {status, caller, storedText(text), c.nowMs()}));
-    transaction.commit();
+std::string idAnswer(std::int64_t id) {
     XmlWriter answer = Answer::ok();
     answer.element("id", id);
     return answer.finish();
+}
+
+// A comment repeated with the same stamp (a retry after a lost answer) is answered with the
+// comment first stored.
+std::string addComment(OperationContext& c) {
+    const std::int64_t caller = c.member();
+    const std::string& text = memberText(c, "content");
+    const SqlValue stamp = sessionStampOf(c);
+    Transaction transaction(c.db());
+    const std::int64_t status = existingStatus(c);
+    if (!std::holds_alternative<std::monostate>(stamp)) {
+        const auto earlier =
+            c.db().query("SELECT id FROM comments WHERE member_id = ? AND session_stamp = ?", {caller, stamp});
+        if (!earlier.empty()) return idAnswer(asInt(earlier[0][0]));
+    }
+    const std::int64_t id = asInt(c.db().scalar(
+        "INSERT INTO comments (status_id, member_id, content, created_at, session_stamp) "
+        "VALUES (?, ?, ?, ?, ?) RETURNING id",
+        {status, caller, storedText(text), c.nowMs(), stamp}));
+    transaction.commit();
+    return idAnswer(id);
 }
 
 // The commenter may take back their words, and the status author may keep their status clean.
@@ -76,9 +89,7 @@ std::string deleteComment(OperationContext& c) {
     }
     c.db().execute("DELETE FROM comments WHERE id = ?", {id});
     transaction.commit();
-    XmlWriter answer = Answer::ok();
-    answer.element("id", id);
-    return answer.finish();
+    return idAnswer(id);
 }
 
 std::string statusComments(OperationContext& c) {

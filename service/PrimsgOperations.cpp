@@ -58,7 +58,8 @@ std::int64_t recipient(OperationContext& c, std::int64_t caller) {
     return *member;
 }
 
-std::optional<std::int64_t> messageStamped(Database& db, std::int64_t sender, const std::string& stamp) {
+std::optional<std::int64_t> messageStamped(Database& db, std::int64_t sender, const SqlValue& stamp) {
+    if (std::holds_alternative<std::monostate>(stamp)) return std::nullopt;
     const auto rows = db.query("SELECT id FROM primsgs WHERE sender_id = ? AND session_stamp = ?", {sender, stamp});
     if (rows.empty()) return std::nullopt;
     return asInt(rows[0][0]);
@@ -75,17 +76,14 @@ std::string idAnswer(std::int64_t id) {
 std::string send(OperationContext& c) {
     const std::int64_t caller = c.member();
     const std::string& text = memberText(c, "private_mess");
-    const std::string stamp = c.optional("session_stamp").value_or("");
+    const SqlValue stamp = sessionStampOf(c);
     Transaction transaction(c.db());
     const std::int64_t to = recipient(c, caller);
-    if (!stamp.empty()) {
-        if (const auto earlier = messageStamped(c.db(), caller, stamp)) return idAnswer(*earlier);
-    }
-    const SqlValue storedStamp = stamp.empty() ? SqlValue() : SqlValue(stamp);
+    if (const auto earlier = messageStamped(c.db(), caller, stamp)) return idAnswer(*earlier);
     const std::int64_t id = asInt(c.db().scalar(
         "INSERT INTO primsgs (sender_id, recipient_id, text, session_stamp, created_at) "
         "VALUES (?, ?, ?, ?, ?) RETURNING id",
-        {caller, to, storedText(text), storedStamp, c.nowMs()}));
+        {caller, to, storedText(text), stamp, c.nowMs()}));
     transaction.commit();
     return idAnswer(id);
 }

@@ -15,7 +15,7 @@ namespace {
 // the handset's progress. devices.bound_at is the latest binding.
 // activity: one row per ten-minute slot, slot_minute in minutes since the epoch; calories in
 // 0.1 kcal, distance in metres.
-constexpr std::array<const char*, 1> kSteps{
+constexpr std::array<const char*, 3> kSteps{
     R"sql(
 CREATE TABLE members (
     id INTEGER PRIMARY KEY,
@@ -111,6 +111,18 @@ CREATE TABLE login_failures (
     at INTEGER NOT NULL
 );
 CREATE INDEX login_failures_subject ON login_failures (subject, at);
+)sql",
+    // Statuses and comments take the sender's stamp as private messages do.
+    R"sql(
+ALTER TABLE statuses ADD COLUMN session_stamp TEXT;
+CREATE UNIQUE INDEX statuses_stamp ON statuses (member_id, session_stamp);
+ALTER TABLE comments ADD COLUMN session_stamp TEXT;
+CREATE UNIQUE INDEX comments_stamp ON comments (member_id, session_stamp);
+)sql",
+    // picture_ext is the file type ("png", "gif") of the status's attached picture, NULL when
+    // it has none.
+    R"sql(
+ALTER TABLE statuses ADD COLUMN picture_ext TEXT;
 )sql",
 };
 

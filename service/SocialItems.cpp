@@ -66,6 +66,11 @@ std::string storedText(std::string_view text) {
     return stored;
 }
 
+SqlValue sessionStampOf(const OperationContext& c) {
+    const std::string stamp = c.optional("session_stamp").value_or("");
+    return stamp.empty() ? SqlValue() : SqlValue(stamp);
+}
+
 std::vector<std::int64_t> requiredIdList(const OperationContext& c, const std::string& key) {
     const std::string& text = c.required(key);
     std::vector<std::int64_t> ids;

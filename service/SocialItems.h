@@ -30,6 +30,10 @@ const std::string& memberText(const OperationContext& c, const std::string& key)
 // show as typed rather than as markup.
 std::string storedText(std::string_view text);
 
+// The `session_stamp` a sender makes for one send, so that a send repeated after a lost answer
+// stores nothing new; NULL when none was sent, as sends without one are never repeats.
+SqlValue sessionStampOf(const OperationContext& c);
+
 // Comma-separated member or message ids, at least one.
 std::vector<std::int64_t> requiredIdList(const OperationContext& c, const std::string& key);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Avatar.h"
+#include "StatusPicture.h"
 
 namespace zv::service {
 namespace {
@@ -37,6 +38,8 @@ std::optional<StaticContent::File> StaticContent::find(const std::string& path) 
         if (auto body = readFile(resourceDirectory_ + "/about.html")) return File{"text/html; charset=utf-8", *body};
     } else if (const auto member = avatarMember(path)) {
         return File{"image/png", Avatar::png(*member)};
+    } else if (auto picture = StatusPicture::find(path)) {
+        return File{std::move(picture->contentType), std::move(picture->body)};
     }
     return std::nullopt;
 }

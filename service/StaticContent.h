@@ -6,7 +6,7 @@
 namespace zv::service {
 
 // What the service serves besides the API: the version file the app checks, the about
-// page, and member pictures at the addresses iconUrlOf gives. Pictures are drawn from the
+// page, member pictures at the addresses iconUrlOf gives, and status pictures. Pictures are drawn from the
 // member id alone, so serving one needs no database: an id nobody has yet still gets the
 // picture its member will have.
 class StaticContent {

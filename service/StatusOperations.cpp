@@ -9,6 +9,7 @@
 #include "Operations.h"
 #include "Paging.h"
 #include "SocialItems.h"
+#include "StatusPicture.h"
 #include "platform/LocalTime.h"
 
 namespace zv::service {
@@ -20,7 +21,7 @@ constexpr const char* kTimeMarkPattern = "yyyy-MM-dd HH:mm:ss.SSS";
 
 constexpr const char* kStatusColumns =
     "SELECT s.id, s.content, s.created_at, s.member_id, m.nickname, "
-    "(SELECT COUNT(*) FROM comments c WHERE c.status_id = s.id) "
+    "(SELECT COUNT(*) FROM comments c WHERE c.status_id = s.id), s.picture_ext "
     "FROM statuses s JOIN members m ON m.id = s.member_id ";
 
 // Characters the composer and members put after a mention ("@Lin: well done"), which are
@@ -79,8 +80,14 @@ void writeStatusItem(XmlWriter& out, const std::string& baseUrl, const SqlRow& r
     out.element("content", asText(row[1]));
     out.element("create_time", answerTime(asInt(row[2])));
     writeMemberFields(out, baseUrl, asInt(row[3]), asText(row[4]));
-    out.element("img_id", "");
-    out.element("img_src_s", "");
+    // The attached picture is named by its thumbnail: clients find the full size by dropping "_t".
+    if (std::holds_alternative<std::string>(row[6])) {
+        out.element("img_id", asInt(row[0]));
+        out.element("img_src_s", baseUrl + StatusPicture::thumbnailPath(asInt(row[0]), asText(row[6])));
+    } else {
+        out.element("img_id", "");
+        out.element("img_src_s", "");
+    }
     out.element("app_name", kAppName);
     out.element("app_url", baseUrl + kAboutPath);
     out.element("comments_count", asInt(row[5]));
@@ -88,21 +95,33 @@ void writeStatusItem(XmlWriter& out, const std::string& baseUrl, const SqlRow& r
     out.close();
 }
 
+XmlWriter postedAnswer(std::int64_t id, std::int64_t createdAt) {
+    XmlWriter answer = Answer::ok();
+    answer.element("id", id);
+    answer.element("create_time", answerTime(createdAt));
+    return answer;
+}
+
+// A post repeated with the same stamp (a retry after a lost answer) is answered as the first
+// was, and stores nothing: no second status, no second mention.
 std::string addStatus(OperationContext& c) {
     const std::int64_t caller = c.member();
     const std::string& text = memberText(c, "content");
+    const SqlValue stamp = sessionStampOf(c);
     Transaction transaction(c.db());
+    if (!std::holds_alternative<std::monostate>(stamp)) {
+        const auto earlier = c.db().query(
+            "SELECT id, created_at FROM statuses WHERE member_id = ? AND session_stamp = ?", {caller, stamp});
+        if (!earlier.empty()) return postedAnswer(asInt(earlier[0][0]), asInt(earlier[0][1])).finish();
+    }
     const std::int64_t id = asInt(c.db().scalar(
-        "INSERT INTO statuses (member_id, content, created_at) VALUES (?, ?, ?) RETURNING id",
-        {caller, storedText(text), c.nowMs()}));
+        "INSERT INTO statuses (member_id, content, created_at, session_stamp) VALUES (?, ?, ?, ?) RETURNING id",
+        {caller, storedText(text), c.nowMs(), stamp}));
     for (const std::int64_t member : mentionedMembers(c.db(), text)) {
         c.db().execute("INSERT INTO mentions (status_id, member_id) VALUES (?, ?)", {id, member});
     }
     transaction.commit();
-    XmlWriter answer = Answer::ok();
-    answer.element("id", id);
-    answer.element("create_time", answerTime(c.nowMs()));
-    return answer.finish();
+    return postedAnswer(id, c.nowMs()).finish();
 }
 
 std::string deleteStatus(OperationContext& c) {

@@ -24,7 +24,7 @@ const char* const kUsage =
     "                       that is ~/.local/share/zelvan-service)\n"
     "  --tls-cert FILE      serve HTTPS with this certificate (PEM) ...\n"
     "  --tls-key FILE       ... and this private key (PEM); both or neither\n"
-    "  --demo               seed a small demo community (a dozen members with statuses,\n"
+    "  --demo               seed a small demo community (thirty members with statuses,\n"
     "                       comments, messages, follows and a week of activity) unless it\n"
     "                       is there already; their passwords are printed once\n"
     "  --help               this text\n"
@@ -94,11 +94,11 @@ Arguments parse(const std::vector<std::string>& args) {
     return a;
 }
 
-void seedDemo(zv::service::ZelvanService& service) {
+void seedDemo(zv::service::ZelvanService& service, const std::string& baseUrl) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    const auto members = zv::service::DemoCommunity::seed(service.api(), now);
+    const auto members = zv::service::DemoCommunity::seed(service.api(), service.pool(), now, baseUrl);
     if (!members) {
         std::printf("zelvan-service: the demo community is there already\n");
         return;
@@ -129,11 +129,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         zv::service::ZelvanService service(arguments.options);
-        if (arguments.demo) seedDemo(service);
         const int port = service.server().bind();
-        std::printf("zelvan-service: listening on %s://%s:%d, data in %s\n",
-                    arguments.options.http.tlsCertificate ? "https" : "http", arguments.options.http.host.c_str(),
-                    port, arguments.options.dataDirectory.c_str());
+        const std::string baseUrl = std::string(arguments.options.http.tlsCertificate ? "https" : "http") + "://" +
+                                    arguments.options.http.host + ":" + std::to_string(port);
+        // Seeded once the port is known: one demo picture is given by its absolute address.
+        if (arguments.demo) seedDemo(service, baseUrl);
+        std::printf("zelvan-service: listening on %s, data in %s\n", baseUrl.c_str(),
+                    arguments.options.dataDirectory.c_str());
         std::fflush(stdout);
         std::thread waiter([&] {
             int signal = 0;

@@ -158,3 +158,29 @@ TEST_F(CommentTest, UnpagedListsStopAtTheNewestTwoHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommentTest, ARepeatedStampStoresNothingNewAndAnswersTheFirstComment) {
+    const Member lin = member("lin@example.com", "Lin");
+    const Member mei = member("mei@example.com", "Mei");
+    const std::string status = postStatus(lin, "hill run");
+    const auto comment = [&](const Member& author, const std::string& stamp) {
+        return post("zelvan.comment.add",
+                    with(author.credentials, {{"entry_id", status}, {"content", "well done"}, {"session_stamp", stamp}}));
+    };
+    const AnswerDoc first = comment(mei, "s-1");
+    const AnswerDoc repeated = comment(mei, "s-1");
+    ASSERT_TRUE(repeated.ok()) << repeated.body();
+    EXPECT_EQ(repeated.text("/rsp/id"), first.text("/rsp/id"));
+    EXPECT_EQ(commentIds("zelvan.comment.list", lin, {{"entry_id", status}, {"page", "1"}}),
+              std::vector<std::string>{first.text("/rsp/id")});
+
+    EXPECT_NE(comment(lin, "s-1").text("/rsp/id"), first.text("/rsp/id"));
+    comment(mei, "");
+    comment(mei, "");
+    EXPECT_EQ(commentIds("zelvan.comment.list", lin, {{"entry_id", status}, {"page", "1"}}).size(), 4u);
+    EXPECT_EQ(get("zelvan.status.one", with(lin.credentials, {{"entry_id", status}})).text("//comments_count"), "4");
+}
+
+}  // namespace

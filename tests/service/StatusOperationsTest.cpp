@@ -292,3 +292,30 @@ TEST_F(StatusTest, StatusesPostedAtOnceByManyClientsAreAllStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatusTest, ARepeatedStampStoresNothingNewAndAnswersAsTheFirstPost) {
+    const Member lin = member("lin@example.com", "Lin");
+    const Member mei = member("mei@example.com", "Mei");
+    const auto post = [&](const Member& author, const std::string& text, const std::string& stamp) {
+        return get("zelvan.status.add", with(author.credentials, {{"content", text}, {"session_stamp", stamp}}));
+    };
+    const AnswerDoc first = post(lin, "@Mei hill run", "s-1");
+    ASSERT_TRUE(first.ok()) << first.body();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const AnswerDoc repeated = post(lin, "@Mei hill run", "s-1");
+    ASSERT_TRUE(repeated.ok()) << repeated.body();
+    EXPECT_EQ(repeated.text("/rsp/id"), first.text("/rsp/id"));
+    EXPECT_EQ(repeated.text("/rsp/create_time"), first.text("/rsp/create_time"));
+    EXPECT_EQ(shownIds(lin, {{"is_self", "true"}, {"page_num", "1"}}), std::vector<std::string>{first.text("/rsp/id")});
+    EXPECT_EQ(shownIds(mei, {{"at_userid", mei.id}, {"page_num", "1"}}).size(), 1u);
+
+    // Stamps are the author's own, and posts without one are never taken for repeats.
+    EXPECT_NE(post(mei, "same stamp, other author", "s-1").text("/rsp/id"), first.text("/rsp/id"));
+    post(lin, "no stamp", "");
+    post(lin, "no stamp", "");
+    EXPECT_EQ(shownIds(lin, {{"is_self", "true"}, {"page_num", "1"}}).size(), 3u);
+}
+
+}  // namespace
