@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "RequestParser.h"
+#include "platform/Utf8.h"
 #include "request_problem.h"
 
 using zv::service::RequestParameters;
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [key, value] : parameters.values) {
         if (key.empty() || key.size() > RequestParser::kMaxValueBytes) std::abort();
         if (value.size() > RequestParser::kMaxValueBytes) std::abort();
-        if (!RequestParser::isUtf8(key) || !RequestParser::isUtf8(value)) std::abort();
+        if (!zv::platform::isValidUtf8(key) || !zv::platform::isValidUtf8(value)) std::abort();
         again += escaped(key) + "=" + escaped(value) + "&";
     }
     RequestParameters reread;

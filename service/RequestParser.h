@@ -37,7 +37,6 @@ public:
     static std::optional<RequestProblem> addPairs(std::string_view text, RequestParameters& parameters);
 
     static std::optional<std::string> percentDecode(std::string_view text);
-    static bool isUtf8(std::string_view text);
 };
 
 }  // namespace zv::service

@@ -14,6 +14,7 @@
 #include "platform/PrivateFile.h"
 #include "platform/RunLoop.h"
 #include "platform/StringTable.h"
+#include "platform/Utf8.h"
 #include "webclient/ServiceAddress.h"
 
 namespace zv::webclient {
@@ -44,38 +45,6 @@ std::string escapeUrlString(std::string_view url) {
         }
     }
     return out;
-}
-
-// Whether the bytes are UTF-8 text: an answer that is not cannot pass the success test.
-bool isUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length;
-        char32_t code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xe0) == 0xc0) {
-            length = 2, code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            length = 3, code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            length = 4, code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xc0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3f);
-        }
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
-        i += length;
-    }
-    return true;
 }
 
 const data::ZVAccount* account() { return data::zvCurrentAccount(); }
@@ -245,7 +214,7 @@ void ZVAPIAdapter::connectionDidFinishLoading() {
     constexpr int kLoggedBytes = 4096;
     platform::logf("connectionDidFinishLoading.returnStr = %.*s", std::min(kLoggedBytes, static_cast<int>(returnData_.size())),
                    returnData_.c_str());
-    requestStatus_ = isUtf8(returnData_) && returnData_.find("stat=\"ok\"") != std::string::npos ? 1 : 0;
+    requestStatus_ = platform::isValidUtf8(returnData_) && returnData_.find("stat=\"ok\"") != std::string::npos ? 1 : 0;
     // The delegate may release the adapter from inside the call: it gets its own copy.
     if (apiRequestDelegate_) apiRequestDelegate_->zvAPIRequestDidFinish(std::string(returnData_));
 }

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/Utf8.h"
+
 namespace zv::service {
 namespace {
 
@@ -84,7 +86,7 @@ TEST_P(LongKeyDetail, IsUtf8WithoutMarkup) {
     RequestParameters parameters;
     const auto problem = RequestParser::addPairs(key + "=1", parameters);
     ASSERT_TRUE(problem);
-    EXPECT_TRUE(RequestParser::isUtf8(problem->detail)) << problem->detail;
+    EXPECT_TRUE(platform::isValidUtf8(problem->detail)) << problem->detail;
     EXPECT_EQ(problem->detail.find_first_of("&<>\""), std::string::npos) << problem->detail;
 }
 
