@@ -18,6 +18,11 @@ void ZVImageListDownloaderManager::startDownloadImage(const std::string& url,
     if (url.empty() || !indexPath) return;
     auto& downloader = downloaders_[keyForIndexPath(*indexPath)];
     if (!downloader) downloader = std::make_unique<ZVImageDownloader>();
+    // A row that now shows another address must not keep the picture of the old one.
+    if (downloader->imageUrl() != url) {
+        downloader->stopDownloadImage();
+        downloader->setDownloadImage(nullptr);
+    }
     downloader->setIndexPath(indexPath);
     downloader->setImageUrl(url);
     downloader->setDelegate(this);

@@ -36,7 +36,9 @@ void ZVPeopleManager::zvAPIRequestrequestWithError(const platform::HttpError& er
 
 void ZVPeopleManager::parseXMLDidFinish(ParsedList& list) {
     result_.clear();
-    if (takeOkStatus(list)) {
+    // Told apart from an empty answer, so the screen can say the search failed.
+    isSucced_ = takeOkStatus(list);
+    if (isSucced_) {
         for (const ParsedItem& item : list) result_.push_back(peopleFromItem(item));
     } else {
         adapter_.showErrorInfo();

@@ -27,6 +27,7 @@ TEST_F(PeopleTest, TheThreeSearchesFindMembers) {
     ASSERT_TRUE(loop.runUntil([&] { return delegate.calls() == 1; }));
     const People found = delegate.last<People>();
     ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(manager.isSucced());
     EXPECT_TRUE(found[0].people_id.has_value());
 
     // Back to back: only the second reports.
@@ -87,6 +88,14 @@ TEST_F(PicturesTest, ARelativeAvatarIsFetchedOnceAndSharedByRows) {
     loop.runFor(std::chrono::milliseconds(50));
     EXPECT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(ZVImageListDownloaderManager::keyForIndexPath({0, 12}), "section=0&row=12");
+
+    // Row 0 now shows another member: it must not keep the first one's photo meanwhile.
+    registerMember("mei@example.com", "secret2", "Mei");
+    manager.startDownloadImage("/media/avatar/2.png", IndexPath{0, 0});
+    EXPECT_FALSE(manager.getImageAtIndexPath({0, 0}));
+    ASSERT_TRUE(loop.runUntil([&] { return rows.rows.size() == 2; }));
+    ASSERT_TRUE(manager.getImageAtIndexPath({0, 0}));
+    EXPECT_NE(manager.getImageAtIndexPath({0, 0}), picture);
 }
 
 TEST_F(PicturesTest, BytesThatAreNoPictureLeaveTheRowWithout) {
