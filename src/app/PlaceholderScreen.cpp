@@ -33,10 +33,6 @@ PlaceholderScreen* PlaceholderScreen::myMessageViewController() {
     return new PlaceholderScreen("MyMessageViewController", "NAV_TITLE_ZELVAN_ZONE", "COMING_MY_MESSAGES");
 }
 
-PlaceholderScreen* PlaceholderScreen::findPeopleViewController() {
-    return new PlaceholderScreen("FindPeopleViewController", "NAV_TITLE_FIND_PEOPLE", "COMING_FIND_PEOPLE");
-}
-
 PlaceholderScreen* PlaceholderScreen::profileViewController(const QString& username) {
     return new PlaceholderScreen("ProfileViewController", "NAV_TITLE_ME", "COMING_PROFILE", username);
 }

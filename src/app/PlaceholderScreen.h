@@ -14,7 +14,6 @@ class PlaceholderScreen final : public QWidget {
 public:
     static PlaceholderScreen* metionsViewController();
     static PlaceholderScreen* myMessageViewController();
-    static PlaceholderScreen* findPeopleViewController();
     static PlaceholderScreen* profileViewController(const QString& username);
 
     const QString& screenName() const { return screenName_; }

@@ -8,6 +8,7 @@
 #include "app/AboutZelvanViewController.h"
 #include "app/AccountManagerViewController.h"
 #include "app/AppResources.h"
+#include "app/FindPeopleViewController.h"
 #include "app/PlaceholderScreen.h"
 #include "app/SettingsViewController.h"
 #include "app/SignInViewController.h"
@@ -127,7 +128,7 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     workoutsNavVC_->setBarItems(workouts, nullptr, workouts->flipIndicatorButton());
     metionsNavVC_ = tabStack(PlaceholderScreen::metionsViewController(), "NAV_TITLE_ME_AND_FRIEND", "home_icon");
     myMessageNavVC_ = tabStack(PlaceholderScreen::myMessageViewController(), "NAV_TITLE_ZELVAN_ZONE", "message_icon");
-    findPeopleNavVC_ = tabStack(PlaceholderScreen::findPeopleViewController(), "NAV_TITLE_FIND_PEOPLE", "find_icon");
+    findPeopleNavVC_ = tabStack(new FindPeopleViewController(), "NAV_TITLE_FIND_PEOPLE", "find_icon");
     auto* about = new AboutZelvanViewController();
     connect(this, &Zelvan_FitnessAppDelegate::signingOut, about, &AboutZelvanViewController::cancelLoad);
     aboutZelvanNavVC_ = tabStack(about, "NAV_TITLE_ABOUTZELVAN", "about_us");

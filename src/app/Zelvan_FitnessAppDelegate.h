@@ -59,6 +59,7 @@ public:
     TabBarController* rootTabBarController() const { return rootTabBarController_; }
     ZVNavigationController* signInNavVC() const { return signInNavVC_; }
     ZVNavigationController* workoutsNavVC() const { return workoutsNavVC_; }
+    ZVNavigationController* findPeopleNavVC() const { return findPeopleNavVC_; }
     ZVNavigationController* aboutZelvanNavVC() const { return aboutZelvanNavVC_; }
     ZVNavigationController* setttingsNavVC() const { return setttingsNavVC_; }
     webclient::ZVVersionCheckManager* versionCheckManager() const { return versionCheckManager_.get(); }

@@ -1,0 +1,210 @@
+// The find-people tab against the real service, run in the test process.
+#if ZV_HAVE_LIVE_SERVICE
+
+#include <QDir>
+#include <QTest>
+
+#include "LiveShellFixture.h"
+#include "app/AppResources.h"
+#include "app/FindPeopleViewController.h"
+#include "app/PeopleCell.h"
+#include "app/PeopleListTableViewController.h"
+#include "app/PromptView.h"
+#include "app/TabBarController.h"
+#include "platform/StringTable.h"
+#include "webclient/ZVAPIAdapter.h"
+
+namespace zv::app {
+namespace {
+
+class FindPeopleLiveTest : public testing::LiveShellFixture {
+protected:
+    // Lin signed in; Mei and Ming registered too, so a search has others to find.
+    FindPeopleViewController& signedInAsLin() {
+        registerMember("lin@example.com", "Lin");
+        registerMember("mei@example.com", "Mei");
+        registerMember("ming@example.com", "明明");
+        storeSignedInProfile("lin@example.com", "lin");
+        launch();
+        signInAs("lin@example.com");
+        delegate_->rootTabBarController()->setSelectedIndex(3);
+        auto* screen = qobject_cast<FindPeopleViewController*>(delegate_->findPeopleNavVC()->topViewController());
+        if (!screen) throw std::runtime_error("no find-people screen in tab 4");
+        return *screen;
+    }
+
+    void signInAs(const std::string& email) { data::zvCurrentAccount()->setEmail(email, "secret1"); }
+
+    void call(const std::function<void(webclient::ZVAPIAdapter&)>& request) {
+        webclient::ZVAPIAdapter adapter;
+        struct Done : webclient::ZVAPIRequestDelegate {
+            bool arrived = false;
+            void zvAPIRequestDidFinish(const std::string&) override { arrived = true; }
+            void zvAPIRequestrequestWithError(const platform::HttpError&) override { arrived = true; }
+        } done;
+        adapter.setApiRequestDelegate(&done);
+        request(adapter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.arrived; }, 10000));
+        ASSERT_EQ(adapter.requestStatus(), 1) << adapter.returnData();
+    }
+
+    void registerMember(const std::string& email, const std::string& nickname) {
+        call([&](webclient::ZVAPIAdapter& adapter) {
+            adapter.zvAPIRegisterAccountOnZeelvanNet({{"email", email},
+                                                      {"password", "secret1"},
+                                                      {"name", nickname},
+                                                      {"sex", "1"},
+                                                      {"height", "170"},
+                                                      {"weight", "60"}});
+        });
+    }
+
+    PeopleListTableViewController& results() {
+        auto* list =
+            qobject_cast<PeopleListTableViewController*>(delegate_->findPeopleNavVC()->topViewController());
+        if (!list) throw std::runtime_error("no result list on top");
+        if (!QTest::qWaitFor([&] { return !list->isSearching(); }, 10000)) throw std::runtime_error("no answer");
+        return *list;
+    }
+
+    static QStringList nicknames(const PeopleListTableViewController& list) {
+        QStringList names;
+        for (const webclient::ZVPeople& person : list.peoples()) names << QString::fromStdString(*person.nick_name);
+        return names;
+    }
+
+    PeopleListTableViewController& search(FindPeopleViewController& screen, const QString& text) {
+        screen.searchBar()->setFocus();
+        screen.searchBar()->setText(text);
+        QTest::keyClick(screen.searchBar(), Qt::Key_Return);
+        return results();
+    }
+
+    void back() {
+        delegate_->findPeopleNavVC()->popViewController();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
+    FindPeopleViewController& screen = signedInAsLin();
+    // Trimmed of spaces and tabs, matched ignoring case.
+    PeopleListTableViewController& mei = search(screen, "  mE\t");
+    EXPECT_EQ(mei.nickName(), "mE");
+    EXPECT_EQ(mei.windowTitle(), AppResources::text("NAV_TITLE_FIND_PEOPLE") + "(mE)");
+    EXPECT_EQ(nicknames(mei), QStringList{"Mei"});
+    EXPECT_TRUE(mei.statusText().isEmpty());
+    back();
+
+    PeopleListTableViewController& own = search(screen, "lin");
+    EXPECT_TRUE(own.peoples().empty()) << "the caller is not among the results";
+    EXPECT_EQ(own.statusText(), AppResources::text("No Results"));
+    back();
+
+    PeopleListTableViewController& cjk = search(screen, "明");
+    EXPECT_EQ(nicknames(cjk), QStringList{"明明"});
+    EXPECT_TRUE(cjk.statusText().isEmpty());
+    ASSERT_EQ(cjk.tableView()->model()->rowCount(), 1);
+    EXPECT_EQ(cjk.tableView()->model()->index(0, 0).data(PeopleCell::NickNameRole).toString(), "明明");
+}
+
+TEST_F(FindPeopleLiveTest, BlankTextSearchesNothing) {
+    FindPeopleViewController& screen = signedInAsLin();
+    for (const QString& text : {QString(), QString(" \t  ")}) {
+        screen.searchBar()->setText(text);
+        screen.testRegister();
+        EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 1);
+    }
+}
+
+TEST_F(FindPeopleLiveTest, OnlineAndNearbyLists) {
+    FindPeopleViewController& screen = signedInAsLin();
+    // Mei asks something, so she counts as online; Lin never appears in her own lists.
+    signInAs("mei@example.com");
+    call([](webclient::ZVAPIAdapter& adapter) {
+        adapter.zvAPIChangeProfile({{"username", "mei@example.com"}, {"location", "Hangzhou"}, {"nearby", "1"}});
+    });
+    signInAs("lin@example.com");
+
+    screen.findTableView()->setFocus();
+    screen.findTableView()->setCurrentRow(0);
+    QTest::keyClick(screen.findTableView(), Qt::Key_Return);
+    PeopleListTableViewController& online = results();
+    EXPECT_EQ(online.apiType(), PeopleListTableViewController::kOnline);
+    EXPECT_EQ(online.windowTitle(), AppResources::text("在线用户"));
+    EXPECT_TRUE(nicknames(online).contains("Mei"));
+    EXPECT_FALSE(nicknames(online).contains("Lin"));
+    back();
+
+    // Without a location of her own Lin has nobody nearby; with Mei's she finds Mei.
+    screen.tableViewDidSelectRow(1);
+    PeopleListTableViewController& nobody = results();
+    EXPECT_EQ(nobody.windowTitle(), AppResources::text("附近用户"));
+    EXPECT_TRUE(nobody.peoples().empty());
+    EXPECT_EQ(nobody.statusText(), AppResources::text("No Results"));
+    back();
+
+    call([](webclient::ZVAPIAdapter& adapter) {
+        adapter.zvAPIChangeProfile({{"username", "lin@example.com"}, {"location", "Hangzhou"}});
+    });
+    screen.tableViewDidSelectRow(1);
+    EXPECT_EQ(nicknames(results()), QStringList{"Mei"});
+}
+
+TEST_F(FindPeopleLiveTest, AStoppedServiceSaysTheSearchFailedNotNoResults) {
+    FindPeopleViewController& screen = signedInAsLin();
+    PeopleListTableViewController& list = search(screen, "Mei");
+    ASSERT_EQ(nicknames(list), QStringList{"Mei"});
+
+    service_.stop();
+    list.requestData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isSearching(); }, 10000));
+    EXPECT_EQ(nicknames(list), QStringList{"Mei"}) << "what was shown stays";
+    EXPECT_EQ(PromptView::promtViewInstance().text(), AppResources::text("request_fail"));
+    back();
+
+    PeopleListTableViewController& failed = search(screen, "nobody");
+    EXPECT_TRUE(failed.peoples().empty());
+    EXPECT_EQ(failed.statusText(), AppResources::text("PEOPLE_SEARCH_FAILED"));
+    EXPECT_NE(failed.statusText(), AppResources::text("No Results"));
+}
+
+// Pictures of the tab and its lists in the process's language.
+class FindPeopleScreenshotTest : public FindPeopleLiveTest {
+protected:
+    void save(const QString& name) {
+        for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
+            delegate_->window()->resize(size);
+            QCoreApplication::processEvents();
+            QTest::qWait(50);
+            QDir().mkpath(ZV_SCREENSHOT_DIR);
+            const QString file = QString(ZV_SCREENSHOT_DIR "/%1-%2x%3-%4.png")
+                                     .arg(QString::fromStdString(platform::StringTable::languageFromEnvironment()))
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(name);
+            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
+        }
+    }
+};
+
+TEST_F(FindPeopleScreenshotTest, FindPeopleTabAndResults) {
+    FindPeopleViewController& screen = signedInAsLin();
+    delegate_->window()->show();
+    screen.searchBar()->setText("m");
+    save("people-find");
+    search(screen, "m");
+    save("people-results");
+    back();
+    search(screen, "zzz");
+    save("people-no-results");
+    back();
+    service_.stop();
+    search(screen, "m");
+    save("people-failed");
+}
+
+}  // namespace
+}  // namespace zv::app
+
+#endif
