@@ -7,7 +7,9 @@
 
 #include "app/AppResources.h"
 #include "app/PeopleCell.h"
+#include "app/PlaceholderScreen.h"
 #include "app/PromptView.h"
+#include "app/ZVNavigationController.h"
 
 namespace zv::app {
 
@@ -55,6 +57,8 @@ PeopleListTableViewController::PeopleListTableViewController(std::int32_t apiTyp
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableView_->setAccessibleName(windowTitle());
+    connect(tableView_, &QListView::activated, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
+    connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     connect(tableView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkDownloadVisibleRows(); });
 
     statusLabel_->setObjectName("noResultLabel");
@@ -110,6 +114,18 @@ void PeopleListTableViewController::setSearching(bool searching) {
 void PeopleListTableViewController::showStatus(const QString& text) {
     statusLabel_->setText(text);
     statusLabel_->setVisible(!text.isEmpty());
+}
+
+void PeopleListTableViewController::tableViewDidSelectRow(int row) {
+    const QModelIndex index = model_.index(row, 0);
+    if (!index.isValid()) return;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* stack = qobject_cast<ZVNavigationController*>(up)) {
+            stack->pushViewController(PlaceholderScreen::personProfileViewController(
+                index.data(PeopleCell::NickNameRole).toString(), index.data(Qt::DecorationRole).value<QPixmap>()));
+            return;
+        }
+    }
 }
 
 void PeopleListTableViewController::zelvanActionDidFinishWithResult(const webclient::ZelvanResult& result) {

@@ -33,6 +33,8 @@ public:
     const std::vector<webclient::ZVPeople>& peoples() const { return peoples_; }
 
     void requestData();
+    // Opens the person's profile on this list's stack.
+    void tableViewDidSelectRow(int row);
     bool isSearching() const { return searching_; }
     // The line over the list: empty while rows are shown.
     QString statusText() const { return statusLabel_->isHidden() ? QString() : statusLabel_->text(); }

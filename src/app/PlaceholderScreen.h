@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <string_view>
@@ -15,6 +16,8 @@ public:
     static PlaceholderScreen* metionsViewController();
     static PlaceholderScreen* myMessageViewController();
     static PlaceholderScreen* profileViewController(const QString& username);
+    // Another member's profile, by nickname and photo (none yet: the stand-in icon).
+    static PlaceholderScreen* personProfileViewController(const QString& nickname, const QPixmap& iconImage);
 
     const QString& screenName() const { return screenName_; }
 

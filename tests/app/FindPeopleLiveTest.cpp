@@ -9,6 +9,7 @@
 #include "app/FindPeopleViewController.h"
 #include "app/PeopleCell.h"
 #include "app/PeopleListTableViewController.h"
+#include "app/PlaceholderScreen.h"
 #include "app/PromptView.h"
 #include "app/TabBarController.h"
 #include "platform/StringTable.h"
@@ -106,6 +107,16 @@ TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
     EXPECT_TRUE(cjk.statusText().isEmpty());
     ASSERT_EQ(cjk.tableView()->model()->rowCount(), 1);
     EXPECT_EQ(cjk.tableView()->model()->index(0, 0).data(PeopleCell::NickNameRole).toString(), "明明");
+
+    // Enter on the row opens the person, with whatever photo the row holds by then.
+    cjk.tableView()->setFocus();
+    cjk.tableView()->setCurrentIndex(cjk.tableView()->model()->index(0, 0));
+    QTest::keyClick(cjk.tableView(), Qt::Key_Return);
+    auto* person = qobject_cast<PlaceholderScreen*>(delegate_->findPeopleNavVC()->topViewController());
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->screenName(), "PersonProfileViewController");
+    EXPECT_EQ(person->windowTitle(), "明明");
+    EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 3);
 }
 
 TEST_F(FindPeopleLiveTest, BlankTextSearchesNothing) {
@@ -193,8 +204,13 @@ TEST_F(FindPeopleScreenshotTest, FindPeopleTabAndResults) {
     delegate_->window()->show();
     screen.searchBar()->setText("m");
     save("people-find");
-    search(screen, "m");
+    PeopleListTableViewController& found = search(screen, "m");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !found.tableView()->model()->index(0, 0).data(Qt::DecorationRole).isNull(); }, 5000));
     save("people-results");
+    found.tableViewDidSelectRow(0);
+    save("people-person");
+    back();
     back();
     search(screen, "zzz");
     save("people-no-results");
