@@ -56,6 +56,8 @@ PeopleListTableViewController::PeopleListTableViewController(std::int32_t apiTyp
     tableView_->setUniformItemSizes(true);
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are as wide as the list; there is never anything to scroll sideways to.
+    tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setAccessibleName(windowTitle());
     connect(tableView_, &QListView::activated, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
@@ -163,7 +165,8 @@ void PeopleListTableViewController::reloadData() {
         auto* item = new QStandardItem;  // owned by the model
         const QString nick = toQString(person.nick_name);
         const QString lastLogin = toQString(person.last_login);
-        const QString sex = toQString(person.sex);
+        // The service names the sex in Chinese ("男", "女"); the string tables say it in the user's language.
+        const QString sex = person.sex && !person.sex->empty() ? AppResources::text(*person.sex) : QString();
         item->setData(nick, PeopleCell::NickNameRole);
         item->setData(lastLogin, PeopleCell::LastLoginRole);
         item->setData(sex, PeopleCell::SexRole);
