@@ -1,7 +1,6 @@
 // The find-people tab against the real service, run in the test process.
 #if ZV_HAVE_LIVE_SERVICE
 
-#include <QDir>
 #include <QTest>
 
 #include "LiveShellFixture.h"
@@ -12,7 +11,6 @@
 #include "app/PlaceholderScreen.h"
 #include "app/PromptView.h"
 #include "app/TabBarController.h"
-#include "platform/StringTable.h"
 #include "webclient/ZVAPIAdapter.h"
 
 namespace zv::app {
@@ -22,9 +20,9 @@ class FindPeopleLiveTest : public testing::LiveShellFixture {
 protected:
     // Lin signed in; Mei and Ming registered too, so a search has others to find.
     FindPeopleViewController& signedInAsLin() {
-        registerMember("lin@example.com", "Lin");
-        registerMember("mei@example.com", "Mei");
-        registerMember("ming@example.com", "明明");
+        registerMember("lin@example.com", "secret1", "Lin");
+        registerMember("mei@example.com", "secret1", "Mei");
+        registerMember("ming@example.com", "secret1", "明明");
         storeSignedInProfile("lin@example.com", "lin");
         launch();
         signInAs("lin@example.com");
@@ -35,30 +33,6 @@ protected:
     }
 
     void signInAs(const std::string& email) { data::zvCurrentAccount()->setEmail(email, "secret1"); }
-
-    void call(const std::function<void(webclient::ZVAPIAdapter&)>& request) {
-        webclient::ZVAPIAdapter adapter;
-        struct Done : webclient::ZVAPIRequestDelegate {
-            bool arrived = false;
-            void zvAPIRequestDidFinish(const std::string&) override { arrived = true; }
-            void zvAPIRequestrequestWithError(const platform::HttpError&) override { arrived = true; }
-        } done;
-        adapter.setApiRequestDelegate(&done);
-        request(adapter);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done.arrived; }, 10000));
-        ASSERT_EQ(adapter.requestStatus(), 1) << adapter.returnData();
-    }
-
-    void registerMember(const std::string& email, const std::string& nickname) {
-        call([&](webclient::ZVAPIAdapter& adapter) {
-            adapter.zvAPIRegisterAccountOnZeelvanNet({{"email", email},
-                                                      {"password", "secret1"},
-                                                      {"name", nickname},
-                                                      {"sex", "1"},
-                                                      {"height", "170"},
-                                                      {"weight", "60"}});
-        });
-    }
 
     PeopleListTableViewController& results() {
         auto* list =
@@ -188,12 +162,7 @@ protected:
             delegate_->window()->resize(size);
             QCoreApplication::processEvents();
             QTest::qWait(50);
-            QDir().mkpath(ZV_SCREENSHOT_DIR);
-            const QString file = QString(ZV_SCREENSHOT_DIR "/%1-%2x%3-%4.png")
-                                     .arg(QString::fromStdString(platform::StringTable::languageFromEnvironment()))
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(name);
+            const QString file = testing::screenshotPath(size, name);
             ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
         }
     }

@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPainter>
@@ -9,7 +8,6 @@
 #include "app/PromptView.h"
 #include "app/WorkoutsViewController.h"
 #include "app/ZVLoginPromtView.h"
-#include "platform/StringTable.h"
 
 namespace zv::app {
 namespace {
@@ -20,12 +18,7 @@ protected:
     static constexpr QSize kSizes[] = {{360, 720}, {1024, 700}, {320, 568}};
 
     void save(const QPixmap& picture, const QSize& size, const QString& name) {
-        QDir().mkpath(ZV_SCREENSHOT_DIR);
-        const QString file = QString(ZV_SCREENSHOT_DIR "/%1-%2x%3-%4.png")
-                                 .arg(QString::fromStdString(platform::StringTable::languageFromEnvironment()))
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(name);
+        const QString file = testing::screenshotPath(size, name);
         ASSERT_TRUE(picture.save(file)) << file.toStdString();
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 
 #include <filesystem>
@@ -18,9 +19,21 @@
 #include "platform/Alerts.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
+#include "platform/StringTable.h"
 #include "webclient/ServiceAddress.h"
 
 namespace zv::testing {
+
+// Where a picture of a screen goes, named by the process's language, the window's size and
+// what it shows; the directory is made when missing.
+inline QString screenshotPath(const QSize& size, const QString& name) {
+    QDir().mkpath(ZV_SCREENSHOT_DIR);
+    return QString(ZV_SCREENSHOT_DIR "/%1-%2x%3-%4.png")
+        .arg(QString::fromStdString(platform::StringTable::languageFromEnvironment()))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(name);
+}
 
 // A fresh data directory, the Qt run loop as the main loop, alerts recorded, and a service
 // address where nothing answers, so the version check fails at once.

@@ -18,23 +18,13 @@ namespace {
 
 constexpr int kWaitMilliseconds = 15000;
 
-class SignInLiveTest : public testing::LiveShellFixture, private webclient::ZVAPIRequestDelegate {
+class SignInLiveTest : public testing::LiveShellFixture {
 protected:
 
     SignInViewController* signInScreen() {
         return delegate_->signInNavVC()
                    ? qobject_cast<SignInViewController*>(delegate_->signInNavVC()->topViewController())
                    : nullptr;
-    }
-
-    // A member the service knows, made without the app's screens.
-    void registerMember(const std::string& email, const std::string& name, const std::string& password) {
-        webclient::ZVAPIAdapter adapter;
-        adapter.setApiRequestDelegate(this);
-        answered_ = false;
-        adapter.zvAPIRegisterAccountOnZeelvanNet({{"email", email}, {"password", password}, {"name", name}, {"sex", "1"}});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered_; }, kWaitMilliseconds));
-        ASSERT_EQ(adapter.requestStatus(), 1);
     }
 
     // Types into the form as a user does and presses Enter in the password field.
@@ -70,11 +60,6 @@ protected:
         fresh.fetchProfile();
         EXPECT_TRUE(fresh.profile().email.empty());
     }
-
-private:
-    void zvAPIRequestDidFinish(const std::string&) override { answered_ = true; }
-    void zvAPIRequestrequestWithError(const platform::HttpError&) override { answered_ = true; }
-    bool answered_ = false;
 };
 
 TEST_F(SignInLiveTest, RegistrationSignsInByItselfAndOpensTheMainInterface) {
@@ -113,7 +98,7 @@ TEST_F(SignInLiveTest, RegistrationSignsInByItselfAndOpensTheMainInterface) {
 }
 
 TEST_F(SignInLiveTest, ARefusedRegistrationKeepsTheFormAndSignsNothingIn) {
-    registerMember("amy@example.com", "amy", "secret1");
+    registerMember("amy@example.com", "secret1", "amy");
     launch();
     SignInViewController* screen = signInScreen();
     screen->registerNew();
@@ -132,7 +117,7 @@ TEST_F(SignInLiveTest, ARefusedRegistrationKeepsTheFormAndSignsNothingIn) {
 }
 
 TEST_F(SignInLiveTest, AWrongPasswordShowsTheServiceReasonAndStoresNothing) {
-    registerMember("amy@example.com", "amy", "secret1");
+    registerMember("amy@example.com", "secret1", "amy");
     launch();
     signInAs("amy@example.com", "not-her-password");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts_.shown().empty(); }, kWaitMilliseconds));
@@ -151,8 +136,8 @@ TEST_F(SignInLiveTest, AStoppedServiceShowsTheConnectionAlertAndStoresNothing) {
 }
 
 TEST_F(SignInLiveTest, SignOutThenSignInAsAnotherLeavesNothingOfTheFirst) {
-    registerMember("amy@example.com", "amy", "secret1");
-    registerMember("bob@example.com", "bob", "secret2");
+    registerMember("amy@example.com", "secret1", "amy");
+    registerMember("bob@example.com", "secret2", "bob");
     launch();
     signInAs("amy@example.com", "secret1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate_->rootTabBarController() != nullptr; }, kWaitMilliseconds));

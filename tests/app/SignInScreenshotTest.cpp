@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QMessageBox>
 #include <QPainter>
 #include <arpa/inet.h>
@@ -10,7 +9,6 @@
 #include "app/AccountManagerViewController.h"
 #include "app/SignInViewController.h"
 #include "app/SignUpViewController.h"
-#include "platform/StringTable.h"
 
 namespace zv::app {
 namespace {
@@ -58,12 +56,7 @@ protected:
             painter.drawPixmap((picture.width() - boxPicture.width()) / 2,
                                (picture.height() - boxPicture.height()) / 2, boxPicture);
         }
-        QDir().mkpath(ZV_SCREENSHOT_DIR);
-        const QString file = QString(ZV_SCREENSHOT_DIR "/%1-%2x%3-%4.png")
-                                 .arg(QString::fromStdString(platform::StringTable::languageFromEnvironment()))
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(name);
+        const QString file = testing::screenshotPath(size, name);
         ASSERT_TRUE(picture.save(file)) << file.toStdString();
     }
 

@@ -19,7 +19,7 @@ protected:
 
     // Lin, registered with the service and signed in, with three stored slots of walking.
     WorkoutsViewController& signedInWithRecords(const std::string& password = "secret1") {
-        registerMember("lin@example.com", "secret1");
+        registerMember("lin@example.com", "secret1", "Lin");
         storeSignedInProfile("lin@example.com", "lin");
         launch();
         data::ZVAccount& account = *data::zvCurrentAccount();
@@ -40,20 +40,6 @@ protected:
         auto* workouts = qobject_cast<WorkoutsViewController*>(delegate_->workoutsNavVC()->topViewController());
         if (!workouts) throw std::runtime_error("no workouts screen in tab 1");
         return *workouts;
-    }
-
-    void registerMember(const std::string& email, const std::string& password) {
-        webclient::ZVAPIAdapter adapter;
-        struct Done : webclient::ZVAPIRequestDelegate {
-            bool arrived = false;
-            void zvAPIRequestDidFinish(const std::string&) override { arrived = true; }
-            void zvAPIRequestrequestWithError(const platform::HttpError&) override { arrived = true; }
-        } done;
-        adapter.setApiRequestDelegate(&done);
-        adapter.zvAPIRegisterAccountOnZeelvanNet(
-            {{"email", email}, {"password", password}, {"name", "Lin"}, {"sex", "1"}, {"height", "170"}, {"weight", "60"}});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done.arrived; }, 10000));
-        ASSERT_EQ(adapter.requestStatus(), 1) << adapter.returnData();
     }
 
     platform::Date uploadMark() const { return data::zvCurrentAccount()->profile().sport_upload_date; }
