@@ -65,12 +65,9 @@ void FindPeopleViewController::tableViewDidSelectRow(int row) {
 }
 
 void FindPeopleViewController::present(QWidget* list) {
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto* stack = qobject_cast<ZVNavigationController*>(up)) {
-            stack->pushViewController(list);
-            list->setFocus();
-            return;
-        }
+    if (ZVNavigationController* stack = ZVNavigationController::of(this)) {
+        stack->presentModalViewController(list);
+        return;
     }
     list->deleteLater();
 }

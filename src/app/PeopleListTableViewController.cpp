@@ -7,7 +7,7 @@
 
 #include "app/AppResources.h"
 #include "app/PeopleCell.h"
-#include "app/PlaceholderScreen.h"
+#include "app/SocialScreens.h"
 #include "app/PromptView.h"
 #include "app/ZVNavigationController.h"
 
@@ -121,12 +121,9 @@ void PeopleListTableViewController::showStatus(const QString& text) {
 void PeopleListTableViewController::tableViewDidSelectRow(int row) {
     const QModelIndex index = model_.index(row, 0);
     if (!index.isValid()) return;
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-        if (auto* stack = qobject_cast<ZVNavigationController*>(up)) {
-            stack->pushViewController(PlaceholderScreen::personProfileViewController(
-                index.data(PeopleCell::NickNameRole).toString(), index.data(Qt::DecorationRole).value<QPixmap>()));
-            return;
-        }
+    if (ZVNavigationController* stack = ZVNavigationController::of(this)) {
+        stack->pushViewController(SocialScreens::profile(index.data(PeopleCell::UserNameRole).toString(),
+                                                         index.data(Qt::DecorationRole).value<QPixmap>()));
     }
 }
 

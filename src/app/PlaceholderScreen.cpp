@@ -51,4 +51,10 @@ PlaceholderScreen* PlaceholderScreen::personProfileViewController(const QString&
     return screen;
 }
 
+PlaceholderScreen* PlaceholderScreen::comingScreen(const QString& screenName, const QString& detail) {
+    auto* screen = new PlaceholderScreen(screenName, "NAV_TITLE_ZELVAN_ZONE", "COMING_SCREEN", detail);
+    screen->setWindowTitle(screenName);
+    return screen;
+}
+
 }  // namespace zv::app

@@ -18,6 +18,8 @@ public:
     static PlaceholderScreen* profileViewController(const QString& username);
     // Another member's profile, by nickname and photo (none yet: the stand-in icon).
     static PlaceholderScreen* personProfileViewController(const QString& nickname, const QPixmap& iconImage);
+    // Any other screen still to come, by name, with a line saying what it was opened for.
+    static PlaceholderScreen* comingScreen(const QString& screenName, const QString& detail);
 
     const QString& screenName() const { return screenName_; }
 

@@ -46,10 +46,9 @@ ZVNavigationController::ZVNavigationController(QWidget* rootViewController, QWid
     back_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     back_->setAccessibleName(AppResources::text("NAV_BACK"));
     back_->setFocusPolicy(Qt::TabFocus);
-    connect(back_, &QToolButton::clicked, this, &ZVNavigationController::popViewController);
-    auto* backKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, this,
-                                  &ZVNavigationController::popViewController, Qt::WidgetWithChildrenShortcut);
-    (void)backKey;
+    connect(back_, &QToolButton::clicked, this, &ZVNavigationController::back);
+    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this, this, &ZVNavigationController::back,
+                  Qt::WidgetWithChildrenShortcut);
 
     for (QWidget* slot : {leftSlot_, rightSlot_}) {
         auto* slotLayout = new QHBoxLayout(slot);
@@ -99,6 +98,52 @@ void ZVNavigationController::popViewController() {
 
 QWidget* ZVNavigationController::topViewController() const { return screens_->widget(screens_->count() - 1); }
 
+ZVNavigationController* ZVNavigationController::presentModalViewController(QWidget* rootViewController) {
+    if (presented_) presented_->dismissModalViewController();
+    QWidget* host = window();
+    auto* sheet = new ZVNavigationController(rootViewController, host);
+    sheet->presenting_ = this;
+    presented_ = sheet;
+    new QShortcut(QKeySequence(Qt::Key_Escape), sheet, sheet, &ZVNavigationController::back,
+                  Qt::WidgetWithChildrenShortcut);
+    // The sheet follows the window's size for as long as it is shown.
+    host->installEventFilter(sheet);
+    sheet->setAutoFillBackground(true);
+    sheet->setGeometry(host->rect());
+    sheet->showTop();
+    sheet->show();
+    sheet->raise();
+    rootViewController->setFocus();
+    return sheet;
+}
+
+void ZVNavigationController::dismissModalViewController() {
+    if (!presenting_) return;
+    if (presented_) presented_->dismissModalViewController();
+    ZVNavigationController* presenting = presenting_;
+    presenting_ = nullptr;
+    presenting->presented_ = nullptr;
+    parentWidget()->removeEventFilter(this);
+    hide();
+    deleteLater();
+    if (QWidget* top = presenting->topViewController()) top->setFocus();
+}
+
+ZVNavigationController* ZVNavigationController::of(const QWidget* widget) {
+    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* stack = qobject_cast<ZVNavigationController*>(up)) return stack;
+    }
+    return nullptr;
+}
+
+void ZVNavigationController::back() {
+    if (depth() < 2) {
+        dismissModalViewController();
+        return;
+    }
+    popViewController();
+}
+
 void ZVNavigationController::setBarItems(QWidget* viewController, QWidget* left, QWidget* right) {
     viewController->setProperty(kLeftItem, QVariant::fromValue(left));
     viewController->setProperty(kRightItem, QVariant::fromValue(right));
@@ -118,13 +163,15 @@ void ZVNavigationController::setTabBarItem(const QString& title, const QIcon& ic
 
 bool ZVNavigationController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowTitleChange && watched == topViewController()) showTop();
+    if (event->type() == QEvent::Resize && presenting_ && watched == parentWidget()) setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
 
 void ZVNavigationController::showTop() {
     QWidget* top = topViewController();
     title_->setText(top ? top->windowTitle() : QString());
-    back_->setVisible(depth() > 1);
+    const bool canGoBack = depth() > 1 || isPresented();
+    back_->setVisible(canGoBack);
     // Take away the items of the screens below; show the top's.
     for (QWidget* slot : {leftSlot_, rightSlot_}) {
         for (QWidget* item : slot->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -139,9 +186,9 @@ void ZVNavigationController::showTop() {
             item->show();
         }
     }
-    leftSlot_->setVisible(depth() < 2 && barItem(top, kLeftItem));
+    leftSlot_->setVisible(!canGoBack && barItem(top, kLeftItem));
     // Keeps the title centred whichever side carries an item.
-    const int side = std::max(back_->isVisible() ? back_->sizeHint().width() : 0,
+    const int side = std::max(canGoBack ? back_->sizeHint().width() : 0,
                               std::max(leftSlot_->sizeHint().width(), rightSlot_->sizeHint().width()));
     back_->setMinimumWidth(side);
     leftSlot_->setMinimumWidth(side);

@@ -34,9 +34,15 @@ protected:
 
     void signInAs(const std::string& email) { data::zvCurrentAccount()->setEmail(email, "secret1"); }
 
+    // The stack on top: a result list is presented over the tab.
+    ZVNavigationController* top() {
+        ZVNavigationController* stack = delegate_->findPeopleNavVC();
+        while (stack->presentedViewController()) stack = stack->presentedViewController();
+        return stack;
+    }
+
     PeopleListTableViewController& results() {
-        auto* list =
-            qobject_cast<PeopleListTableViewController*>(delegate_->findPeopleNavVC()->topViewController());
+        auto* list = qobject_cast<PeopleListTableViewController*>(top()->topViewController());
         if (!list) throw std::runtime_error("no result list on top");
         if (!QTest::qWaitFor([&] { return !list->isSearching(); }, 10000)) throw std::runtime_error("no answer");
         return *list;
@@ -56,7 +62,7 @@ protected:
     }
 
     void back() {
-        delegate_->findPeopleNavVC()->popViewController();
+        top()->backButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -86,11 +92,12 @@ TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
     cjk.tableView()->setFocus();
     cjk.tableView()->setCurrentIndex(cjk.tableView()->model()->index(0, 0));
     QTest::keyClick(cjk.tableView(), Qt::Key_Return);
-    auto* person = qobject_cast<PlaceholderScreen*>(delegate_->findPeopleNavVC()->topViewController());
+    auto* person = qobject_cast<PlaceholderScreen*>(top()->topViewController());
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(person->screenName(), "PersonProfileViewController");
-    EXPECT_EQ(person->windowTitle(), "明明");
-    EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 3);
+    EXPECT_EQ(person->windowTitle(), "zv3") << "opened by the user name";
+    EXPECT_EQ(top()->depth(), 2);
+    EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 1) << "the results are a sheet over the tab";
 }
 
 TEST_F(FindPeopleLiveTest, BlankTextSearchesNothing) {
@@ -98,7 +105,7 @@ TEST_F(FindPeopleLiveTest, BlankTextSearchesNothing) {
     for (const QString& text : {QString(), QString(" \t  ")}) {
         screen.searchBar()->setText(text);
         screen.testRegister();
-        EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 1);
+        EXPECT_EQ(delegate_->findPeopleNavVC()->presentedViewController(), nullptr);
     }
 }
 

@@ -85,5 +85,36 @@ TEST(ZVNavigationControllerTest, PushPopFollowTitlesBackButtonAndBarItems) {
     EXPECT_EQ(stack.topViewController(), root);
 }
 
+TEST(ZVNavigationControllerTest, APresentedStackCoversTheWindowAndClosesWithItsStacks) {
+    QWidget window;
+    window.resize(360, 600);
+    auto* stack = new ZVNavigationController(new QLabel("root"), &window);
+    window.show();
+
+    auto* sheetRoot = new QLabel("sheet");
+    QPointer<ZVNavigationController> sheet = stack->presentModalViewController(sheetRoot);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->window(), &window);  // inside the one window, not a window of its own
+    EXPECT_EQ(sheet->geometry(), window.rect());
+    EXPECT_TRUE(sheet->backButton()->isVisible());  // the root of a sheet can close it
+    EXPECT_EQ(ZVNavigationController::of(sheetRoot), sheet.data());
+    window.resize(1024, 700);
+    EXPECT_EQ(sheet->geometry(), window.rect());
+
+    sheet->pushViewController(new QLabel("pushed"));
+    QPointer<ZVNavigationController> second = sheet->presentModalViewController(new QLabel("second"));
+    sheet->backButton()->click();  // pops the pushed screen only
+    EXPECT_EQ(sheet->depth(), 1);
+    EXPECT_TRUE(second);
+
+    sheet->dismissModalViewController();  // also closes what the sheet presented
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(stack->presentedViewController(), nullptr);
+    stack->dismissModalViewController();  // not presented: nothing
+    EXPECT_TRUE(stack->isVisible());
+}
+
 }  // namespace
 }  // namespace zv::app

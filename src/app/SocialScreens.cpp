@@ -1,0 +1,33 @@
+#include "app/SocialScreens.h"
+
+#include "app/PlaceholderScreen.h"
+#include "data/ZVMessage.h"
+#include "data/ZVProfile.h"
+
+namespace zv::app::SocialScreens {
+
+QWidget* profile(const QString& username, const QPixmap& iconImage) {
+    return PlaceholderScreen::personProfileViewController(username, iconImage);
+}
+
+QWidget* memberStatuses(const data::ZVProfile& profile) {
+    return PlaceholderScreen::comingScreen("MemberStatuses", QString::fromStdString(profile.nickNameP));
+}
+
+QWidget* followList(const QString& memberName, bool isFollower) {
+    return PlaceholderScreen::comingScreen(isFollower ? "FollowerList" : "FollowingList", memberName);
+}
+
+QWidget* statusDetail(const data::ZVMessage& message, const QPixmap&) {
+    return statusDetail(QString::fromStdString(message.msg_id.value_or("")));
+}
+
+QWidget* statusDetail(const QString& entryId) { return PlaceholderScreen::comingScreen("StatusDetail", entryId); }
+
+QWidget* statusComments(const QString& msgID) { return PlaceholderScreen::comingScreen("StatusComments", msgID); }
+
+QWidget* composer(int sendType, const QString& userId, const QString& messageAhead, webclient::ZelvanDelegate*) {
+    return PlaceholderScreen::comingScreen("Composer", QString::number(sendType) + " " + userId + " " + messageAhead);
+}
+
+}  // namespace zv::app::SocialScreens
