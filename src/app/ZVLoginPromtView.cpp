@@ -3,11 +3,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace zv::app {
+#include "app/Spinner.h"
 
-namespace {
-constexpr int kSpokes = 12;
-}
+namespace zv::app {
 
 ZVLoginPromtView::ZVLoginPromtView(QWidget* parent) : QWidget(parent), promtLabel_(new QLabel(this)) {
     setAttribute(Qt::WA_StyledBackground);
@@ -21,9 +19,9 @@ ZVLoginPromtView::ZVLoginPromtView(QWidget* parent) : QWidget(parent), promtLabe
     layout->setContentsMargins(8, 0, 8, 8);
     layout->addStretch(1);
     layout->addWidget(promtLabel_, 1);
-    spin_.setInterval(80);
+    spin_.setInterval(Spinner::kStepMs);
     connect(&spin_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % kSpokes;
+        step_ = (step_ + 1) % Spinner::kSpokes;
         update();
     });
     spin_.start();
@@ -37,16 +35,8 @@ void ZVLoginPromtView::setPromtLabelText(const QString& text) {
 void ZVLoginPromtView::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const int radius = std::max(8, std::min(width(), height()) / 8);
-    painter.translate(width() / 2.0, height() / 4.0 + radius / 2.0);
-    for (int i = 0; i < kSpokes; ++i) {
-        QColor colour(Qt::white);
-        colour.setAlphaF(0.25 + 0.75 * ((i + kSpokes - step_) % kSpokes) / (kSpokes - 1.0));
-        painter.setPen(QPen(colour, std::max(2, radius / 4), Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(0, -radius / 2.0), QPointF(0, -radius));
-        painter.rotate(-360.0 / kSpokes);
-    }
+    Spinner::draw(painter, QPointF(width() / 2.0, height() / 4.0 + radius / 2.0), radius, step_, Qt::white);
 }
 
 }  // namespace zv::app

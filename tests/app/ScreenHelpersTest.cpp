@@ -7,8 +7,11 @@
 
 #include <memory>
 
+#include "app/AppResources.h"
+#include "app/LoadMoreCell.h"
 #include "app/PromptView.h"
 #include "app/QtAlertPresenter.h"
+#include "app/Spinner.h"
 #include "app/ZVNavigationController.h"
 
 namespace zv::app {
@@ -114,6 +117,24 @@ TEST(ZVNavigationControllerTest, APresentedStackCoversTheWindowAndClosesWithItsS
     EXPECT_EQ(stack->presentedViewController(), nullptr);
     stack->dismissModalViewController();  // not presented: nothing
     EXPECT_TRUE(stack->isVisible());
+}
+
+TEST(LoadMoreCellTest, SaysWhatTheRowOffersAndAsksForRedraws) {
+    LoadMoreCell cell;
+    int redraws = 0;
+    QObject::connect(&cell, &LoadMoreCell::changed, [&] { ++redraws; });
+    EXPECT_EQ(cell.text(), AppResources::text("no_more_message"));
+    cell.setCanBeLoadMore(true);
+    EXPECT_EQ(cell.text(), AppResources::text("load_more_message"));
+    cell.startLoadMore();
+    EXPECT_EQ(cell.text(), AppResources::text("load_more_message_request"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return redraws >= 4; }, 1000)) << "the spinner turns";
+    cell.stopLoadMore();
+    const int stopped = redraws;
+    QTest::qWait(3 * Spinner::kStepMs);
+    EXPECT_EQ(redraws, stopped);
+    cell.setCanBeLoadMore(false);
+    EXPECT_EQ(cell.text(), AppResources::text("no_more_message"));
 }
 
 }  // namespace
