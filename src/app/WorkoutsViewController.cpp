@@ -1,6 +1,7 @@
 #include "app/WorkoutsViewController.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMenu>
@@ -234,6 +235,7 @@ void WorkoutsViewController::musicPlayer() {
         musicVC_ = std::make_unique<ZVMusicViewController>(std::make_unique<QtMusicPlayer>(),
                                                            MusicLibrary::defaultFolder(),
                                                            QString::fromStdString(caches) + "/zelvan-music-scan");
+        musicVC_->publishOn(QDBusConnection::sessionBus());
     }
     musicVC_->showPlayerWithFrame(QRect(0, 0, width(), kMusicPanelHeight), this);
 }

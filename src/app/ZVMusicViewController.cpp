@@ -170,6 +170,16 @@ ZVMusicViewController::~ZVMusicViewController() {
     if (picker_) picker_->deleteLater();
 }
 
+void ZVMusicViewController::publishOn(QDBusConnection connection) {
+    mpris_.reset();
+    auto mpris = std::make_unique<MusicMpris>(*this, std::move(connection));
+    if (mpris->isRegistered()) mpris_ = std::move(mpris);
+}
+
+void ZVMusicViewController::publishChanges() {
+    if (mpris_) mpris_->publishChanges();
+}
+
 void ZVMusicViewController::setButtonImage(QToolButton* button, QString* shown, const QString& name) {
     *shown = name;
     button->setIcon(AppResources::icon(name));
@@ -324,7 +334,10 @@ void ZVMusicViewController::shuffleAction() {
     queue_.setRound(!queue_.isRound());
     setButtonImage(shuffleButton_, &shuffleImage_,
                    queue_.isRound() ? "music_shuffleoff_click" : "music_shuffleoff_normal");
-    if (queue_.isEmpty()) return;
+    if (queue_.isEmpty()) {
+        publishChanges();
+        return;
+    }
     // The song on now goes on; only what comes after it changes.
     if (musicPlayer_->playbackState() != MusicPlaybackState::Playing) play();
     saveQueue();
@@ -335,6 +348,7 @@ void ZVMusicViewController::repeatAction() {
     repeatMode_ = nextRepeatMode(repeatMode_);
     updateRepeatImage();
     saveQueue();
+    publishChanges();
 }
 
 void ZVMusicViewController::updateRepeatImage() {
@@ -385,6 +399,7 @@ void ZVMusicViewController::changeVolume(float volume) {
     volumeIconImv_->setPixmap(AppResources::icon(volumeImage_).pixmap(20, 20));
     const QSignalBlocker blocker(volumeSlider_);
     volumeSlider_->setValue(static_cast<int>(std::lround(volume * 100.0f)));
+    publishChanges();
 }
 
 // The song on show.
@@ -415,6 +430,7 @@ void ZVMusicViewController::handle_NowPlayingItemChanged() {
     currentTimeLabel_->setFont(leftTimeLabel_->font());
     updatePlayingTimeLine();
     updateTimeLineTimer();
+    publishChanges();
 }
 
 void ZVMusicViewController::updateNowPlayingIndexText() {
@@ -454,6 +470,7 @@ void ZVMusicViewController::handle_PlaybackStateChanged() {
     }
     playBtn_->setToolTip(playBtn_->accessibleName());
     updateTimeLineTimer();
+    publishChanges();
 }
 
 void ZVMusicViewController::updateTimeLineTimer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/MusicMpris.h"
 #include "app/MusicPicker.h"
 #include "app/MusicPickerDelegate.h"
 #include "app/MusicPlayer.h"
@@ -48,6 +50,10 @@ public:
     // Slides the panel off its screen; the music goes on.
     void hide();
     int tag() const { return tag_; }
+    // Publishes the panel for media keys and the desktop's media controls, where the
+    // connection is up.
+    void publishOn(QDBusConnection connection);
+    const MusicMpris* mpris() const { return mpris_.get(); }
 
     void play();
     void prev();
@@ -65,6 +71,7 @@ public:
     void updatePlayingTimeLine();
     void updateRepeatImage();
 
+    MusicPlayer& musicPlayer() const { return *musicPlayer_; }
     const MusicQueue& queue() const { return queue_; }
     MusicRepeatMode repeatMode() const { return repeatMode_; }
     bool isRound() const { return queue_.isRound(); }
@@ -102,10 +109,13 @@ private:
     void loadCurrentSong(bool andPlay);
     void setButtonImage(QToolButton* button, QString* shown, const QString& name);
     void updateTimeLineTimer();
+    void publishChanges();
     void saveQueue();
     void restoreQueue();
 
     std::unique_ptr<MusicPlayer> musicPlayer_;
+    // Goes before the player it reads.
+    std::unique_ptr<MusicMpris> mpris_;
     MusicQueue queue_;
     MusicRepeatMode repeatMode_ = MusicRepeatMode::None;
     QString musicFolder_;

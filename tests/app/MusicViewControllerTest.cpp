@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QProcess>
 #include <QTest>
 
 #include <functional>
@@ -299,6 +304,80 @@ TEST_F(MusicViewControllerTest, ThePickedSongsAndThePlaceInThemOutliveTheProcess
     EXPECT_EQ(panel_->nowPlayingIndexLabel()->text().right(2), "/3");
 }
 
+// Listens to the player's announcements on the bus.
+class PropertiesRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void changed(const QString& interface, const QVariantMap& properties, const QStringList&) {
+        if (interface == "org.mpris.MediaPlayer2.Player") seen.insert(properties);
+    }
+
+public:
+    QVariantMap seen;
+};
+
+TEST_F(MusicViewControllerTest, MediaKeysAndDesktopControlsReachThePanelOverMpris) {
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!bus.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_TRUE(bus.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address, "music-service");
+        QDBusConnection client = QDBusConnection::connectToBus(address, "music-client");
+        ASSERT_TRUE(service.isConnected() && client.isConnected());
+        panel_->updatePlayerQueueWithMediaCollection(pick("abc"));
+        panel_->publishOn(service);
+        ASSERT_NE(panel_->mpris(), nullptr);
+        const QString name = panel_->mpris()->serviceName();
+        EXPECT_EQ(name, MusicMpris::kServicePrefix);
+        PropertiesRecorder recorder;
+        ASSERT_TRUE(client.connect(name, MusicMpris::kObjectPath, "org.freedesktop.DBus.Properties",
+                                   "PropertiesChanged", &recorder,
+                                   SLOT(changed(QString, QVariantMap, QStringList))));
+
+        const auto call = [&](const QString& method) {
+            QDBusMessage message =
+                QDBusMessage::createMethodCall(name, MusicMpris::kObjectPath, "org.mpris.MediaPlayer2.Player", method);
+            return client.call(message, QDBus::BlockWithGui, 5000);
+        };
+        const auto property = [&](const QString& key) {
+            QDBusMessage get = QDBusMessage::createMethodCall(name, MusicMpris::kObjectPath,
+                                                              "org.freedesktop.DBus.Properties", "Get");
+            get << QString("org.mpris.MediaPlayer2.Player") << key;
+            const QDBusMessage reply = client.call(get, QDBus::BlockWithGui, 5000);
+            return reply.arguments().value(0).value<QDBusVariant>().variant();
+        };
+
+        EXPECT_EQ(call("Next").type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(loadedTitle(), "b");
+        EXPECT_EQ(property("PlaybackStatus").toString(), "Playing");
+        const QVariantMap metadata = qdbus_cast<QVariantMap>(property("Metadata"));
+        EXPECT_EQ(metadata.value("xesam:title").toString(), "Song b");
+        EXPECT_EQ(metadata.value("mpris:length").toLongLong(), 125 * 1000000LL);
+        recorder.seen.clear();
+        call("PlayPause");
+        EXPECT_EQ(player_->state, MusicPlaybackState::Paused);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.seen.value("PlaybackStatus") == "Paused"; }, 5000));
+        call("Previous");
+        EXPECT_EQ(loadedTitle(), "a");
+        EXPECT_EQ(panel_->nowPlayingSongLabel()->text(), "Song a");
+        // A song that follows at the end of one is announced too.
+        recorder.seen.clear();
+        player_->finishSong();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.seen.contains("Metadata"); }, 5000));
+        const QVariantMap announced = qdbus_cast<QVariantMap>(recorder.seen.value("Metadata"));
+        EXPECT_EQ(announced.value("xesam:title").toString(), "Song b");
+
+        panel_->publishOn(QDBusConnection(QString()));
+        EXPECT_EQ(panel_->mpris(), nullptr);
+    }
+    QDBusConnection::disconnectFromBus("music-service");
+    QDBusConnection::disconnectFromBus("music-client");
+    bus.kill();
+    bus.waitForFinished();
+}
+
 // The workouts screen's music button shows the panel and hides it again; a row tap or the
 // flip to the history hides it too.
 TEST_F(MusicViewControllerTest, TheWorkoutsScreenShowsAndHidesThePanel) {
@@ -326,3 +405,5 @@ TEST_F(MusicViewControllerTest, TheWorkoutsScreenShowsAndHidesThePanel) {
 
 }  // namespace
 }  // namespace zv::app
+
+#include "MusicViewControllerTest.moc"
