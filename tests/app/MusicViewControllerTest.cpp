@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -98,9 +99,10 @@ protected:
 
     QString loadedTitle() const { return QFileInfo(player_->source).completeBaseName(); }
 
+    // The screen outlives the panel shown on it, as the workouts screen does.
+    QWidget screen_;
     FakeMusicPlayer* player_ = nullptr;
     std::unique_ptr<ZVMusicViewController> panel_;
-    QWidget screen_;
 };
 
 TEST_F(MusicViewControllerTest, NothingPickedAsksForMusicAndShowsNoTimes) {
@@ -114,6 +116,31 @@ TEST_F(MusicViewControllerTest, NothingPickedAsksForMusicAndShowsNoTimes) {
     panel_->prev();
     EXPECT_EQ(player_->plays, 0);
     EXPECT_EQ(player_->state, MusicPlaybackState::Stopped);
+}
+
+TEST_F(MusicViewControllerTest, ThePickerOverTheScreenFillsTheList) {
+    const std::vector<MusicSong> files = pick("ab");
+    screen_.resize(360, 640);
+    panel_->showPlayerWithFrame(QRect(0, 0, 360, 198), &screen_);
+    panel_->mediaLib();
+    QPointer<MusicPicker> picker = panel_->picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->parentWidget(), &screen_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isScanning(); }, 5000));
+    picker->cancelButton()->click();
+    EXPECT_EQ(panel_->queue().count(), 0u) << "a cancel changes nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }, 2000));
+
+    panel_->mediaLib();
+    picker = panel_->picker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->isScanning(); }, 5000));
+    picker->setPicked(files[1].path, true);
+    picker->okButton()->click();
+    ASSERT_EQ(panel_->queue().count(), 1u);
+    EXPECT_EQ(loadedTitle(), "b");
+    EXPECT_EQ(player_->state, MusicPlaybackState::Playing);
+    EXPECT_EQ(panel_->nowPlayingIndexLabel()->text(), "1/1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.isNull(); }, 2000));
 }
 
 TEST_F(MusicViewControllerTest, TimeLine) {
