@@ -80,6 +80,7 @@ ZVMusicViewController::ZVMusicViewController(std::unique_ptr<MusicPlayer> player
     palette.setColor(QPalette::Window, QColor(30, 30, 34));
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Highlight, QColor(57, 181, 74));
+    palette.setColor(QPalette::Base, QColor(72, 72, 78));  // the empty part of the progress bar
     setPalette(palette);
 
     artistImv_->setFixedSize(kArtworkSize, kArtworkSize);

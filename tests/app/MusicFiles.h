@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/xiphcomment.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
@@ -79,6 +82,36 @@ inline bool tagWav(const QString& path, const QString& title, const QString& art
 inline bool writeSong(const QString& path, const QString& title, const QString& artist, double seconds = 1.0,
                       const QImage& artwork = QImage()) {
     return writeWav(path, seconds) && tagWav(path, title, artist, QString(), artwork);
+}
+
+// A FLAC file of the given length in its stream information and no audio frames, with a
+// Vorbis comment and, when given, a front cover picture: enough for the tags, not for a player.
+inline bool writeFlac(const QString& path, double seconds, const QString& title, const QString& artist,
+                      const QImage& artwork = QImage()) {
+    constexpr std::uint64_t kRate = 8000;
+    const auto samples = static_cast<std::uint64_t>(seconds * kRate);
+    const std::uint64_t packed = (kRate << 44) | (std::uint64_t{15} << 36) | samples;  // mono, 16 bits
+    QByteArray info = QByteArray::fromHex("10001000000000000000");
+    for (int k = 7; k >= 0; --k) info.append(static_cast<char>((packed >> (8 * k)) & 0xff));
+    info.append(QByteArray(16, '\0'));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write("fLaC" + QByteArray::fromHex("80000022") + info) != 42) return false;
+    out.close();
+    const QByteArray name = QFile::encodeName(path);
+    TagLib::FLAC::File file(name.constData());
+    if (!file.isValid()) return false;
+    file.xiphComment(true)->setTitle(TagLib::String(title.toStdString(), TagLib::String::UTF8));
+    file.xiphComment(true)->setArtist(TagLib::String(artist.toStdString(), TagLib::String::UTF8));
+    if (!artwork.isNull()) {
+        // The file takes the picture over.
+        auto* picture = new TagLib::FLAC::Picture();
+        const QByteArray bytes = pngBytes(artwork);
+        picture->setMimeType("image/png");
+        picture->setType(TagLib::FLAC::Picture::FrontCover);
+        picture->setData(TagLib::ByteVector(bytes.constData(), static_cast<unsigned>(bytes.size())));
+        file.addPicture(picture);
+    }
+    return file.save();
 }
 
 // Bytes no decoder takes for audio, under a music file's name.

@@ -32,6 +32,8 @@ protected:
                                         square(Qt::red, 300)));
         EXPECT_TRUE(zv::testing::writeSong(root + "/Album/Disc 2/02.WAV", "Cool Down", "", 1.0));
         EXPECT_TRUE(zv::testing::tagWav(root + "/Album/Disc 2/02.WAV", "Cool Down", "", "Slow now"));
+        EXPECT_TRUE(zv::testing::writeFlac(root + "/Album/Disc 2/03.flac", 3.0, "Stretch", "Bo Gren",
+                                           square(Qt::green, 120)));
         EXPECT_TRUE(zv::testing::writeWav(root + "/Loose/untitled take.wav", 1.0));
         EXPECT_TRUE(square(Qt::blue, 50).save(root + "/Loose/Folder.jpg"));
         EXPECT_TRUE(zv::testing::writeCorrupt(root + "/Loose/broken.mp3"));
@@ -48,10 +50,11 @@ protected:
 TEST_F(MusicLibraryTest, ScanReadsTagsAndKeepsFilesWithout) {
     MusicLibrary library(cache());
     const std::vector<MusicSong> songs = library.scan(music());
-    ASSERT_EQ(songs.size(), 4u);
+    ASSERT_EQ(songs.size(), 5u);
     const MusicSong expected[] = {
         {music() + "/Album/01.wav", "Morning Run", "Ava Lind", "Up the hill we go", 2},
         {music() + "/Album/Disc 2/02.WAV", "Cool Down", "", "Slow now", 1},
+        {music() + "/Album/Disc 2/03.flac", "Stretch", "Bo Gren", "", 3},
         {music() + "/Loose/broken.mp3", "broken", "", "", 0},
         {music() + "/Loose/untitled take.wav", "untitled take", "", "", 1},
     };
@@ -63,12 +66,13 @@ TEST_F(MusicLibraryTest, ScanReadsTagsAndKeepsFilesWithout) {
         EXPECT_EQ(songs[i].lyrics, expected[i].lyrics);
         EXPECT_EQ(songs[i].durationSeconds, expected[i].durationSeconds);
     }
-    EXPECT_EQ(library.filesRead(), 4);
+    EXPECT_EQ(library.filesRead(), 5);
 }
 
 TEST_F(MusicLibraryTest, ArtworkFromTheTagsElseTheFolderPicture) {
     EXPECT_EQ(MusicLibrary::readArtwork(music() + "/Album/01.wav").size(), QSize(300, 300));
     EXPECT_EQ(MusicLibrary::readArtwork(music() + "/Album/01.wav").pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(MusicLibrary::readArtwork(music() + "/Album/Disc 2/03.flac").pixelColor(10, 10), QColor(Qt::green));
     const QColor folderPicture = MusicLibrary::readArtwork(music() + "/Loose/untitled take.wav").pixelColor(10, 10);
     EXPECT_GT(folderPicture.blue(), 240);  // a JPEG's blue
     EXPECT_LT(folderPicture.red(), 16);
@@ -89,7 +93,7 @@ TEST_F(MusicLibraryTest, ASecondScanReadsOnlyWhatChanged) {
     ASSERT_TRUE(QFile::remove(music() + "/Loose/broken.mp3"));
     const std::vector<MusicSong> second = library.scan(music());
     EXPECT_EQ(library.filesRead(), 1);
-    ASSERT_EQ(second.size(), 3u);
+    ASSERT_EQ(second.size(), 4u);
     EXPECT_EQ(second[1].title, "Cool Down (Live)");
 
     // A cache that is no cache is read as none.
@@ -98,7 +102,7 @@ TEST_F(MusicLibraryTest, ASecondScanReadsOnlyWhatChanged) {
     spoiled.write("not a cache");
     spoiled.close();
     EXPECT_EQ(library.scan(music()), second);
-    EXPECT_EQ(library.filesRead(), 3);
+    EXPECT_EQ(library.filesRead(), 4);
 }
 
 TEST_F(MusicLibraryTest, MissingOrEmptyFolderHasNoSongs) {
