@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>

@@ -169,6 +169,18 @@ TEST_F(MusicViewControllerTest, TimeLine) {
     }
 }
 
+TEST_F(MusicViewControllerTest, ClickingTheProgressBarSeeks) {
+    panel_->playProgress()->resize(200, 6);
+    QTest::mouseClick(panel_->playProgress(), Qt::LeftButton, {}, QPoint(50, 3));
+    EXPECT_EQ(player_->position, 0) << "nothing to seek in";
+    panel_->updatePlayerQueueWithMediaCollection(pick("a"));
+    player_->duration = 120;
+    QTest::mouseClick(panel_->playProgress(), Qt::LeftButton, {}, QPoint(50, 3));
+    EXPECT_DOUBLE_EQ(player_->position, 30);
+    EXPECT_EQ(panel_->currentTimeLabel()->text(), "0:30");
+    EXPECT_EQ(panel_->playProgress()->value(), 250);
+}
+
 TEST_F(MusicViewControllerTest, TheDisplayFollowsTheSongThatPlays) {
     panel_->updatePlayerQueueWithMediaCollection(pick("abc"));
     EXPECT_EQ(loadedTitle(), "a");
