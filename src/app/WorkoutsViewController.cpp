@@ -1,6 +1,7 @@
 #include "app/WorkoutsViewController.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMenu>
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 #include "app/AppResources.h"
+#include "app/MusicLibrary.h"
+#include "app/QtMusicPlayer.h"
 #include "app/PromptView.h"
 #include "app/UrlSchemeHandler.h"
 #include "data/ZVAccount.h"
@@ -28,6 +31,7 @@ namespace zv::app {
 namespace {
 
 constexpr int kListMaxWidth = 600;
+constexpr int kMusicPanelHeight = 198;
 
 struct QuantityRow {
     const char* icon;
@@ -53,7 +57,8 @@ WorkoutsViewController::WorkoutsViewController(QWidget* parent)
       oneCell_(new ActivityOneCell()),
       twoCells_{new ActivityTwoCell(), new ActivityTwoCell(), new ActivityTwoCell()},
       threeCell_(new ActivityThreeCell()),
-      flipIndicatorButton_(new QToolButton(this)) {
+      flipIndicatorButton_(new QToolButton(this)),
+      musicBarButton_(new QToolButton(this)) {
     setObjectName("WorkoutsViewController");
     setWindowTitle(AppResources::text("NAV_TITLE_MYWORKOUT"));
     setAutoFillBackground(true);
@@ -103,6 +108,13 @@ WorkoutsViewController::WorkoutsViewController(QWidget* parent)
     flipIndicatorButton_->setAccessibleName(AppResources::text("NAV_FLIP_TO_HISTORY"));
     flipIndicatorButton_->setToolTip(flipIndicatorButton_->accessibleName());
     connect(flipIndicatorButton_, &QToolButton::clicked, this, &WorkoutsViewController::setupCurrentView);
+
+    musicBarButton_->hide();  // until a navigation bar shows it
+    musicBarButton_->setIcon(AppResources::icon("music"));
+    musicBarButton_->setIconSize(QSize(24, 24));
+    musicBarButton_->setAccessibleName(AppResources::text("MUSIC_BUTTON"));
+    musicBarButton_->setToolTip(musicBarButton_->accessibleName());
+    connect(musicBarButton_, &QToolButton::clicked, this, &WorkoutsViewController::musicPlayer);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +166,7 @@ void WorkoutsViewController::setupCurrentView() {
         flipIndicatorButton_->setIcon(AppResources::icon("activity"));
         flipIndicatorButton_->setAccessibleName(AppResources::text("NAV_FLIP_TO_WORKOUTS"));
         historyView_->reDisplayData();
+        if (musicVC_) musicVC_->hide();
         setWindowTitle(AppResources::text("NAV_TITLE_HISTORY"));
     } else {
         content_->setCurrentWidget(tv_);
@@ -196,6 +209,7 @@ void WorkoutsViewController::resetRowOneCellValue() {
 }
 
 void WorkoutsViewController::tableViewDidSelectRowAtIndexPath(int row) {
+    if (musicVC_) musicVC_->hide();
     if (row >= 1 && row <= 3) {
         setHilightingType(row - 1);
     } else {
@@ -208,6 +222,22 @@ void WorkoutsViewController::setHilightingType(int type) {
     // A row's own press toggles it; the selection is always the highlighted quantity.
     for (std::size_t k = 0; k < twoCells_.size(); ++k) twoCells_[k]->setChecked(static_cast<int>(k) == type);
     resetRowOneCellValue();
+}
+
+void WorkoutsViewController::musicPlayer() {
+    if (musicVC_ && musicVC_->tag() == ZVMusicViewController::kShown) {
+        musicVC_->hide();
+        return;
+    }
+    if (!musicVC_) {
+        const std::string caches =
+            platform::Paths::cachesDirectory().value_or(platform::Paths::documentsDirectory().value_or("."));
+        musicVC_ = std::make_unique<ZVMusicViewController>(std::make_unique<QtMusicPlayer>(),
+                                                           MusicLibrary::defaultFolder(),
+                                                           QString::fromStdString(caches) + "/zelvan-music-scan");
+        musicVC_->publishOn(QDBusConnection::sessionBus());
+    }
+    musicVC_->showPlayerWithFrame(QRect(0, 0, width(), kMusicPanelHeight), this);
 }
 
 // Upload.

@@ -17,6 +17,7 @@
 #include "app/ActivityTwoCell.h"
 #include "app/HistoryView.h"
 #include "app/LockView.h"
+#include "app/ZVMusicViewController.h"
 #include "app/ZVLoginPromtView.h"
 #include "platform/Date.h"
 #include "platform/Subscription.h"
@@ -45,6 +46,11 @@ public:
 
     // The right bar item, for the navigation stack.
     QToolButton* flipIndicatorButton() const { return flipIndicatorButton_; }
+    // The left bar item: shows the music panel, or hides it while it shows.
+    QToolButton* musicBarButton() const { return musicBarButton_; }
+    void musicPlayer();
+    // Made on the first press of the music button.
+    ZVMusicViewController* musicVC() const { return musicVC_.get(); }
 
     // The list first, then each call turns the screen over to the history and back.
     void setupCurrentView();
@@ -109,6 +115,7 @@ private:
     ActivityThreeCell* threeCell_;
     HistoryView* historyView_ = nullptr;
     QToolButton* flipIndicatorButton_;
+    QToolButton* musicBarButton_;
     QPointer<QWidget> ac_;
     std::vector<QPointer<QWidget>> lockedOut_;
     ZVLoginPromtView* promtView_ = nullptr;
@@ -123,6 +130,8 @@ private:
     // one is confirmed.
     std::optional<platform::Date> uploadMark_;
     bool uploading_ = false;
+
+    std::unique_ptr<ZVMusicViewController> musicVC_;
 
     platform::Subscription stepObservation_;
     platform::Subscription calorieObservation_;

@@ -125,7 +125,7 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     auto* workouts = new WorkoutsViewController();
     connect(this, &Zelvan_FitnessAppDelegate::signingOut, workouts, &WorkoutsViewController::cancelUpload);
     workoutsNavVC_ = tabStack(workouts, "NAV_TITLE_MYWORKOUT", "workouts_icon");
-    workoutsNavVC_->setBarItems(workouts, nullptr, workouts->flipIndicatorButton());
+    workoutsNavVC_->setBarItems(workouts, workouts->musicBarButton(), workouts->flipIndicatorButton());
     metionsNavVC_ = tabStack(PlaceholderScreen::metionsViewController(), "NAV_TITLE_ME_AND_FRIEND", "home_icon");
     myMessageNavVC_ = tabStack(PlaceholderScreen::myMessageViewController(), "NAV_TITLE_ZELVAN_ZONE", "message_icon");
     findPeopleNavVC_ = tabStack(new FindPeopleViewController(), "NAV_TITLE_FIND_PEOPLE", "find_icon");
