@@ -6,6 +6,7 @@
 #include "app/MeItemCell.h"
 #include "app/MeItemEditViewController.h"
 #include "app/PromptView.h"
+#include "app/UnitText.h"
 #include "app/ZVNavigationController.h"
 #include "data/ProfileUtil.h"
 #include "data/ZVAccount.h"
@@ -35,7 +36,7 @@ constexpr Row kRowTable[MeViewController::kRows] = {
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QString withUnit(std::int64_t number, const char* unitKey) {
-    return QStringLiteral("%1%2").arg(number).arg(AppResources::text(unitKey));
+    return app::withUnit(QString::number(number), AppResources::text(unitKey));
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ void MeViewController::reloadData() {
         withUnit(p.walkLengthP, "TEXT_CM_UNIT"),
         withUnit(p.runLengthP, "TEXT_CM_UNIT"),
         q(data::ProfileUtil::getWeekGoalKind(p.goal_type)),
-        QString::asprintf("%.1f", static_cast<double>(goal)) + q(data::ProfileUtil::getWeekGoalUnit(p.goal_type)),
+        app::withUnit(QString::asprintf("%.1f", static_cast<double>(goal)), q(data::ProfileUtil::getWeekGoalUnit(p.goal_type))),
     };
     const int current = tableView_->currentIndex().row();
     model_.clear();

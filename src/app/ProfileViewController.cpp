@@ -13,6 +13,7 @@
 #include "app/MeViewController.h"
 #include "app/PromptView.h"
 #include "app/SocialScreens.h"
+#include "app/UnitText.h"
 #include "app/ZVNavigationController.h"
 #include "data/ProfileUtil.h"
 #include "data/ZVAccount.h"
@@ -152,6 +153,7 @@ ProfileViewController::ProfileViewController(QString username, bool isMainProfil
         value->setTextFormat(Qt::PlainText);
         value->setWordWrap(true);
         value->setMinimumHeight(40);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setStyleSheet("color: #1c1c1e;");
         grid->addWidget(title, row, 0, Qt::AlignTop);
@@ -495,7 +497,7 @@ void ProfileViewController::reloadData() {
         trimLineBreaks(toQString(p.content)),
         QString::number(p.level),
         QString::number(p.health_level),
-        QString::asprintf("%.1f", static_cast<double>(goal)) + toQString(data::ProfileUtil::getWeekGoalUnit(p.goal_type)),
+        withUnit(QString::asprintf("%.1f", static_cast<double>(goal)), toQString(data::ProfileUtil::getWeekGoalUnit(p.goal_type))),
         QString::asprintf("%.0f%%", finish),
     };
     for (int row = 0; row < kDetailRows; ++row) detailValues_[static_cast<std::size_t>(row)]->setText(values[row]);

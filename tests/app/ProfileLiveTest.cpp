@@ -1,11 +1,11 @@
 // The profile screens against the real service, run in the test process.
 #if ZV_HAVE_LIVE_SERVICE
 
-#include <QPainter>
 #include <QTest>
 
 #include "LiveShellFixture.h"
 #include "app/AppResources.h"
+#include "app/UnitText.h"
 #include "app/MeItemEditViewController.h"
 #include "app/MeViewController.h"
 #include "app/ProfileViewController.h"
@@ -123,7 +123,7 @@ TEST_F(ProfileLiveTest, OwnProfileEditsRoundTripAndARefusedSaveKeepsTheEdits) {
     editRow(list, 1, [](MeItemEditViewController& editor) { editor.segments()->button(1)->click(); });
     editRow(list, 8, [](MeItemEditViewController& editor) { editor.pickerColumns().front()->setCurrentIndex(2); });
     EXPECT_EQ(list.valueText(1), AppResources::text("女"));
-    EXPECT_EQ(list.valueText(9), "35.0" + AppResources::text("TEXT_WEEK_TARGET_DISTANCE_UNIT"));
+    EXPECT_EQ(list.valueText(9), withUnit("35.0", AppResources::text("TEXT_WEEK_TARGET_DISTANCE_UNIT")));
     list.saveButton()->click();
     waitFor([&] { return meStack()->depth() == 1; });
     EXPECT_EQ(account.profile().sexP, "女");
@@ -152,19 +152,15 @@ TEST_F(ProfileLiveTest, OwnProfileEditsRoundTripAndARefusedSaveKeepsTheEdits) {
 // the service's text in either language.
 class ProfileScreenshotTest : public ProfileLiveTest {
 protected:
-    void save(const QString& name) {
+    // `atSize` runs once the window has its size, for what is placed by it (a toast).
+    void save(const QString& name, const std::function<void()>& atSize = {}) {
         for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
             delegate_->window()->resize(size);
             QCoreApplication::processEvents();
+            if (atSize) atSize();
             QTest::qWait(50);
-            QPixmap picture = delegate_->window()->grab();
-            if (PromptView::promtViewInstance().isShown()) {
-                QPainter painter(&picture);
-                PromptView& toast = PromptView::promtViewInstance();
-                painter.drawPixmap(toast.mapTo(delegate_->window(), QPoint(0, 0)), toast.grab());
-            }
             const QString file = testing::screenshotPath(size, name);
-            ASSERT_TRUE(picture.save(file)) << file.toStdString();
+            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
         }
     }
 };
@@ -205,8 +201,8 @@ TEST_F(ProfileScreenshotTest, OtherAndOwnProfileListAndEditors) {
     meStack()->popViewController();
     list.tableViewDidSelectRow(9);
     top<MeItemEditViewController>(meStack()).textField()->setText("zero");
-    top<MeItemEditViewController>(meStack()).saveButton()->click();
-    save("profile-edit-goal-refused");
+    save("profile-edit-goal-refused", [&] { top<MeItemEditViewController>(meStack()).saveButton()->click(); });
+    EXPECT_TRUE(PromptView::promtViewInstance().isShown());
     meStack()->popViewController();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -9,6 +9,7 @@
 
 #include "ShellFixture.h"
 #include "app/AppResources.h"
+#include "app/UnitText.h"
 #include "app/MeItemEditViewController.h"
 #include "app/ProfileViewController.h"
 #include "app/PromptView.h"
@@ -175,7 +176,7 @@ TEST_F(OtherProfileTest, TheRelationIsAskedAfterTheProfileAndABrokenPictureIsTri
     answer("zelvan.member.otherprofile", profileXml("http://pictures.example/mei.png"));
     settle([&] { return screen.profileOther().id == "2"; });
     EXPECT_EQ(screen.detailText(0), AppResources::text("女"));
-    EXPECT_EQ(screen.detailText(5), "35.0" + AppResources::text("TEXT_WEEK_TARGET_DISTANCE_UNIT"));
+    EXPECT_EQ(screen.detailText(5), withUnit("35.0", AppResources::text("TEXT_WEEK_TARGET_DISTANCE_UNIT")));
     EXPECT_EQ(screen.detailText(6), "100%");
     EXPECT_EQ(screen.progressView()->value(), 100) << "the bar is clamped";
     EXPECT_EQ(screen.followersButton()->numberLabel()->text(), "4");
