@@ -116,8 +116,9 @@ void MeViewController::reloadData() {
 
 void MeViewController::tableViewDidSelectRow(int row) {
     if (row < 0 || row >= kRows || saving_) return;
+    // A click may also activate the row: one editor, not two.
     ZVNavigationController* stack = ZVNavigationController::of(this);
-    if (!stack) return;
+    if (!stack || stack->topViewController() != this) return;
     const Row& entry = kRowTable[row];
     stack->pushViewController(
         new MeItemEditViewController(entry.editType, AppResources::text(entry.titleKey), entry.field, profile_));

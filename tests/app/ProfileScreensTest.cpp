@@ -192,7 +192,7 @@ TEST_F(OtherProfileTest, TheRelationIsAskedAfterTheProfileAndABrokenPictureIsTri
     EXPECT_EQ(screen.relationLabel()->text(),
               AppResources::text("PROFILE_YOU_FOLLOW") + " · " + AppResources::text("PROFILE_FOLLOWS_YOU"));
 
-    // A second profile answer of the same load asks for the relation again, not the picture.
+    // A refresh is a new load: the relation is asked again, and the picture tried once more.
     screen.refreshAction();
     answer("zelvan.member.otherprofile", profileXml("http://pictures.example/mei.png"));
     settle([&] { return pending("zelvan.follow.check") != nullptr; });
