@@ -13,6 +13,7 @@
 #include "app/MeItemEditViewController.h"
 #include "app/ProfileViewController.h"
 #include "app/PromptView.h"
+#include "app/ZVNavigationController.h"
 #include "webclient/RecordingTransport.h"
 
 namespace zv::app {
@@ -237,6 +238,18 @@ TEST_F(OtherProfileTest, FollowChangesTheButtonOnlyWhenTheServiceConfirms) {
     EXPECT_EQ(screen.relation(), 0);
     EXPECT_EQ(screen.followButton()->text(), AppResources::text("PROFILE_FOLLOW"));
     EXPECT_EQ(account_.getFollowById(std::string("2"))->f_self_following_flag, "False");
+}
+
+TEST_F(OtherProfileTest, AGuestsOwnFollowButtonFollowsInsteadOfEditing) {
+    account_.setIsGuestValue(true);
+    ZVNavigationController stack(new ProfileViewController("zv1", true));
+    auto* own = qobject_cast<ProfileViewController*>(stack.topViewController());
+    ASSERT_TRUE(own->isSelf());
+    own->followButton()->click();
+    EXPECT_EQ(stack.depth(), 1) << "no editor";
+    const auto follow = pending("zelvan.following.add");
+    ASSERT_NE(follow, nullptr);
+    EXPECT_NE((follow->request.url + follow->request.body).find("following_id=1"), std::string::npos);
 }
 
 TEST_F(OtherProfileTest, AnEmptyUserNameIsNobodysOwnProfile) {
