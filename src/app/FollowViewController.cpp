@@ -54,6 +54,8 @@ FollowViewController::FollowViewController(QString memberName, bool isFollower)
     tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setAccessibleName(windowTitle());
+    // A stack focusing the screen puts keyboard users in the list.
+    setFocusProxy(tableView_);
     connect(tableView_, &QListView::activated, this,
             [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     // Where a single click already activates, a second connection would act twice.

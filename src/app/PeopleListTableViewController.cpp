@@ -54,6 +54,8 @@ PeopleListTableViewController::PeopleListTableViewController(std::int32_t apiTyp
     // Rows are as wide as the list; there is never anything to scroll sideways to.
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setAccessibleName(windowTitle());
+    // A stack focusing the screen puts keyboard users in the list.
+    setFocusProxy(tableView_);
     connect(tableView_, &QListView::activated, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     connect(tableView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkDownloadVisibleRows(); });

@@ -75,6 +75,7 @@ TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
     EXPECT_EQ(mei.windowTitle(), AppResources::text("NAV_TITLE_FIND_PEOPLE") + "(mE)");
     EXPECT_EQ(nicknames(mei), QStringList{"Mei"});
     EXPECT_TRUE(mei.statusText().isEmpty());
+    EXPECT_EQ(delegate_->window()->focusWidget(), mei.tableView()) << "keyboard users go on in the results";
     back();
 
     PeopleListTableViewController& own = search(screen, "lin");

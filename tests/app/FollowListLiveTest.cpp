@@ -149,9 +149,9 @@ TEST_F(FollowListLiveTest, AMemberOpensByKeyboardAndHomeClosesTheWholeSheet) {
     ASSERT_FALSE(list.follows().empty());
     EXPECT_TRUE(list.homeButton()->isVisible());
     EXPECT_FALSE(list.homeButton()->accessibleName().isEmpty());
-
     QListView* view = list.tableView();
-    view->setFocus();
+    EXPECT_EQ(delegate_->window()->focusWidget(), view) << "keyboard users start in the list";
+
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::keyClick(view, Qt::Key_Return);
     ASSERT_EQ(sheet()->depth(), 2) << "the member's profile is pushed on the list's stack";
