@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 #include "app/AppResources.h"
+#include "app/FollowMarks.h"
 
 namespace zv::app {
 
@@ -35,10 +38,16 @@ void PeopleCell::paint(QPainter* painter, const QStyleOptionViewItem& option, co
     const int lineHeight = plainMetrics.height();
     const int top = option.rect.top() + (kRowHeight - 3 * lineHeight) / 2;
 
+    // The marks follow the nickname, which gives way to them when the row is too narrow.
+    const QStringList marks = index.data(MarksRole).toStringList();
+    const int nickWidth = std::max(0, textWidth - FollowMarks::width(marks, option.font));
+    const QFontMetrics boldMetrics(bold);
     painter->setPen(Qt::black);
     painter->setFont(bold);
-    const QString nick = QFontMetrics(bold).elidedText(index.data(NickNameRole).toString(), Qt::ElideRight, textWidth);
-    painter->drawText(QRect(textLeft, top, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, nick);
+    const QString nick = boldMetrics.elidedText(index.data(NickNameRole).toString(), Qt::ElideRight, nickWidth);
+    painter->drawText(QRect(textLeft, top, nickWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, nick);
+    FollowMarks::paint(*painter, marks, option.font, textLeft + boldMetrics.horizontalAdvance(nick),
+                       top + lineHeight / 2);
 
     painter->setFont(plain);
     painter->setPen(Qt::gray);

@@ -5,13 +5,15 @@
 namespace zv::app {
 
 // Draws a row of the people list, 70 px high: the photo (or the stand-in icon until it
-// arrives), the nickname in bold, the last activity in grey and the sex. The row's texts
-// come from the model's roles below; the photo from Qt::DecorationRole.
+// arrives), the nickname in bold, the last activity in grey and the sex, and the follow marks
+// at the nickname's end. The row's texts come from the model's roles below; the photo from
+// Qt::DecorationRole.
 class PeopleCell final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 70;
-    enum Role { NickNameRole = Qt::UserRole + 1, LastLoginRole, SexRole, PhotoUrlRole, UserNameRole };
+    // MarksRole: a QStringList of FollowMarks::texts.
+    enum Role { NickNameRole = Qt::UserRole + 1, LastLoginRole, SexRole, PhotoUrlRole, UserNameRole, MarksRole };
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

@@ -1,12 +1,13 @@
 #include "app/PeopleListTableViewController.h"
 
-#include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/AppResources.h"
+#include "app/FollowMarks.h"
 #include "app/PeopleCell.h"
+#include "app/PicturePixmap.h"
 #include "app/SocialScreens.h"
 #include "app/PromptView.h"
 #include "app/ZVNavigationController.h"
@@ -17,12 +18,6 @@ namespace {
 
 QString toQString(const webclient::ZVPeople::Text& text) {
     return text ? QString::fromStdString(*text) : QString();
-}
-
-QPixmap toPixmap(const webclient::Picture& picture) {
-    const QImage image(picture.pixels().data(), picture.width(), picture.height(), picture.width() * 4,
-                       QImage::Format_RGBA8888);
-    return QPixmap::fromImage(image.copy());
 }
 
 QString titleFor(std::int32_t apiType, const QString& nickName) {
@@ -59,6 +54,8 @@ PeopleListTableViewController::PeopleListTableViewController(std::int32_t apiTyp
     // Rows are as wide as the list; there is never anything to scroll sideways to.
     tableView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableView_->setAccessibleName(windowTitle());
+    // A stack focusing the screen puts keyboard users in the list.
+    setFocusProxy(tableView_);
     connect(tableView_, &QListView::activated, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     connect(tableView_, &QListView::clicked, this, [this](const QModelIndex& index) { tableViewDidSelectRow(index.row()); });
     connect(tableView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkDownloadVisibleRows(); });
@@ -169,7 +166,11 @@ void PeopleListTableViewController::reloadData() {
         item->setData(sex, PeopleCell::SexRole);
         item->setData(toQString(person.photo), PeopleCell::PhotoUrlRole);
         item->setData(toQString(person.user_name), PeopleCell::UserNameRole);
-        item->setData(QStringList{nick, lastLogin, sex}.join(", "), Qt::AccessibleTextRole);
+        const QStringList marks = FollowMarks::texts(person.self_following_falg, person.self_follower_flag);
+        item->setData(marks, PeopleCell::MarksRole);
+        QStringList spoken = QStringList{nick, lastLogin, sex} + marks;
+        spoken.removeAll(QString());
+        item->setData(spoken.join(", "), Qt::AccessibleTextRole);
         const std::string url = person.photo.value_or("");
         if (const auto picture = imageDownloadManager_.cacheImagesDic().find(url); !url.empty() && picture) {
             item->setData(toPixmap(*picture), Qt::DecorationRole);

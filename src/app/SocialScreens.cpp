@@ -1,5 +1,6 @@
 #include "app/SocialScreens.h"
 
+#include "app/FollowViewController.h"
 #include "app/PlaceholderScreen.h"
 #include "app/ProfileViewController.h"
 #include "data/ZVMessage.h"
@@ -16,7 +17,7 @@ QWidget* memberStatuses(const data::ZVProfile& profile) {
 }
 
 QWidget* followList(const QString& memberName, bool isFollower) {
-    return PlaceholderScreen::comingScreen(isFollower ? "FollowerList" : "FollowingList", memberName);
+    return new FollowViewController(memberName, isFollower);
 }
 
 QWidget* statusDetail(const data::ZVMessage& message, const QPixmap&) {

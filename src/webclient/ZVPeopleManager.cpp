@@ -56,6 +56,8 @@ ZVPeople ZVPeopleManager::peopleFromItem(const ParsedItem& item) {
     p.locationname = f.text("locationname");
     p.nick_name = f.text("nick_name");
     p.photo = f.text("photo");
+    p.self_following_falg = f.text("self_following_flag");
+    p.self_follower_flag = f.text("self_follower_flag");
     p.sex = f.text("sex");
     p.ta = f.text("ta");
     p.user_id = f.text("user_id");

@@ -140,6 +140,8 @@ void ZVProfileManager::zvAPIRequestrequestWithError(const platform::HttpError& e
 void ZVProfileManager::parseXMLDidFinish(ParsedList& list) {
     const int type = adapter_.apiType();
     const bool ok = takeOkStatus(list);
+    // Tells a refused answer from an empty one, which carry the same empty list.
+    isSucced_ = ok;
     if (type == 13 || type == 16) {
         std::vector<data::ZVFollow> follows;
         if (ok) {

@@ -21,6 +21,7 @@ public:
 
     ZelvanDelegate* delegate() const { return delegate_; }
     void setDelegate(ZelvanDelegate* delegate) { delegate_ = delegate; }
+    // False after a connection failure or an answer the service refused.
     bool isSucced() const { return isSucced_; }
     const ZelvanResult& result() const { return result_; }
     ZVAPIAdapter& adapter() { return adapter_; }

@@ -75,6 +75,7 @@ TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
     EXPECT_EQ(mei.windowTitle(), AppResources::text("NAV_TITLE_FIND_PEOPLE") + "(mE)");
     EXPECT_EQ(nicknames(mei), QStringList{"Mei"});
     EXPECT_TRUE(mei.statusText().isEmpty());
+    EXPECT_EQ(delegate_->window()->focusWidget(), mei.tableView()) << "keyboard users go on in the results";
     back();
 
     PeopleListTableViewController& own = search(screen, "lin");
@@ -98,6 +99,27 @@ TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
     EXPECT_FALSE(person->isSelf());
     EXPECT_EQ(top()->depth(), 2);
     EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 1) << "the results are a sheet over the tab";
+}
+
+TEST_F(FindPeopleLiveTest, FoundPeopleCarryTheFollowMarks) {
+    FindPeopleViewController& screen = signedInAsLin();
+    // Lin (member 1) and Mei (member 2) follow each other; Ming (member 3) follows Lin.
+    for (const auto& [follower, followed] : {std::pair{"lin", "2"}, std::pair{"mei", "1"}, std::pair{"ming", "1"}}) {
+        call([&](webclient::ZVAPIAdapter& adapter) {
+            adapter.zvAPIAddFollowing(followed, std::string(follower) + "@example.com", "secret1");
+        });
+    }
+    const QString youFollow = AppResources::text("FOLLOW_MARK_YOU_FOLLOW");
+    const QString followsYou = AppResources::text("FOLLOW_MARK_FOLLOWS_YOU");
+    const std::pair<QString, QStringList> cases[] = {{"Mei", {youFollow, followsYou}}, {"明明", {followsYou}}};
+    for (const auto& [nickname, marks] : cases) {
+        PeopleListTableViewController& found = search(screen, nickname);
+        ASSERT_EQ(found.tableView()->model()->rowCount(), 1) << nickname.toStdString();
+        const QModelIndex row = found.tableView()->model()->index(0, 0);
+        EXPECT_EQ(row.data(PeopleCell::MarksRole).toStringList(), marks) << nickname.toStdString();
+        EXPECT_TRUE(row.data(Qt::AccessibleTextRole).toString().contains(marks.front()));
+        back();
+    }
 }
 
 TEST_F(FindPeopleLiveTest, BlankTextSearchesNothing) {

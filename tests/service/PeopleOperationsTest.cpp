@@ -1,3 +1,5 @@
+#include <map>
+
 #include "ServiceFixture.h"
 
 namespace {
@@ -37,8 +39,12 @@ TEST_F(PeopleTest, NicknamesMatchAnywhereIgnoringAsciiCaseBestMatchesFirst) {
     registered("4@example.com", "annabel");
     registered("5@example.com", "100%_run");
     registered("6@example.com", "10a0b_run");
+    registered("7@example.com", "跑步小明");
+    registered("8@example.com", "小明");
     const std::pair<std::string, Names> cases[] = {
         {"anna", {"zv3", "zv4", "zv2"}},  // exact, prefix, anywhere
+        {"小明", {"zv8", "zv7"}},
+        {"步小", {"zv7"}},
         {"ME", {"zv1"}},                  // the asker is found too
         {"0%_", {"zv5"}},                 // wildcards are meant literally
         {"zz", {}},
@@ -55,8 +61,21 @@ TEST_F(PeopleTest, NicknamesMatchAnywhereIgnoringAsciiCaseBestMatchesFirst) {
 TEST_F(PeopleTest, ItemsCarryWhatTheListShows) {
     registered("1@example.com", "Me");
     get("zelvan.member.register", {{"email", "2@example.com"}, {"password", "secret1"}, {"name", "Mei"}, {"sex", "2"}});
-    sql("INSERT INTO follows (follower_id, following_id, created_at) VALUES (1, 2, 0)");
+    registered("3@example.com", "Meg");
+    sql("INSERT INTO follows (follower_id, following_id, created_at) VALUES (1, 2, 0), (3, 1, 0)");
     sql("UPDATE members SET location = '上海' WHERE id = 2");
+    // The asker follows Mei; Meg follows the asker.
+    const auto both = find("me");
+    ASSERT_EQ(both.count("/rsp/people"), 3) << both.body();
+    std::map<std::string, std::pair<std::string, std::string>> flags;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string at = "/rsp/people[" + std::to_string(i) + "]/";
+        flags[both.text(at + "user_name")] = {both.text(at + "self_following_flag"), both.text(at + "self_follower_flag")};
+    }
+    using Flags = std::pair<std::string, std::string>;
+    EXPECT_EQ(flags["zv1"], Flags("False", "False"));
+    EXPECT_EQ(flags["zv2"], Flags("True", "False"));
+    EXPECT_EQ(flags["zv3"], Flags("False", "True"));
     const auto answer = find("mei");
     ASSERT_EQ(answer.count("/rsp/people"), 1) << answer.body();
     const std::pair<const char*, std::string> expected[] = {

@@ -29,6 +29,8 @@ TEST_F(PeopleTest, TheThreeSearchesFindMembers) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_TRUE(manager.isSucced());
     EXPECT_TRUE(found[0].people_id.has_value());
+    EXPECT_EQ(found[0].self_following_falg, "False");
+    EXPECT_EQ(found[0].self_follower_flag, "False");
 
     // Back to back: only the second reports.
     manager.findNearPeople();

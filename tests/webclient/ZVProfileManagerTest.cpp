@@ -138,6 +138,7 @@ TEST_F(ProfileManagerTest, FollowsListsAndChecksRelations) {
 
     run([&](auto& m) { m.deleteFollow(meiId); });
     EXPECT_TRUE(std::get<Follows>(run([](auto& m) { m.getFollowingList("", 1); })).empty());
+    EXPECT_TRUE(manager.isSucced());
     EXPECT_TRUE(alerts.shown.empty());
 }
 
@@ -150,6 +151,7 @@ TEST_F(ProfileManagerTest, AnErrorAnswerShowsTheAlertAndReportsNothing) {
     transport.requests.back()->answer("<rsp stat=\"fail\"><err code=\"2\" detail=\"no\"></err></rsp>");
     ASSERT_TRUE(loop.runUntil([&] { return delegate.calls() == 1; }));
     EXPECT_TRUE(delegate.last<Follows>().empty());
+    EXPECT_FALSE(local.isSucced()) << "told apart from an empty page";
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].title, "请求错误");
 
