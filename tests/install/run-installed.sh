@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The build installed into a throw-away root (DESTDIR) and run from there, as a user of the
 # installation runs it: every file in its place, the launcher entry and metainfo valid, the
-# programs answering --help, the service serving the installed version file, and the app
+# service's unit confined, the programs answering --help, the service serving the installed version file, and the app
 # started offscreen on it finding its resources, then ended by SIGTERM in order.
 # Usage: run-installed.sh BUILD_DIR INSTALL_PREFIX
 set -euo pipefail
@@ -33,6 +33,9 @@ for file in bin/zelvan-fitness bin/zelvan bin/zelvan-service \
 done
 desktop-file-validate "$prefix/share/applications/zelvan-fitness.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/example.zelvan.fitness.metainfo.xml"
+# The unit's confinement: systemd's own exposure score, 0 (none) to 10, at most 2.0.
+systemd-analyze security --offline=yes --threshold=20 "$prefix/lib/systemd/system/zelvan-service.service" >/dev/null ||
+  fail "zelvan-service.service is exposed: $(systemd-analyze security --offline=yes "$prefix/lib/systemd/system/zelvan-service.service" | tail -1)"
 [[ $(zcat "$prefix/share/man/man1/zelvan-service.1.gz") == *HOST:PORT* ]] || fail "the man page lacks the options"
 
 [[ $("$prefix/bin/zelvan" --help) == *replay* ]] || fail "zelvan --help"
