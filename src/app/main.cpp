@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("zelvan-fitness");
     QApplication::setApplicationVersion(ZV_APP_VERSION);
+    // The launcher entry zelvan-fitness.desktop: the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName("zelvan-fitness");
 
     if (options.isSet("data")) {
         const QString directory = QDir(options.value("data")).absolutePath();

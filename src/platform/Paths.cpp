@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -79,8 +80,26 @@ std::string Paths::temporaryDirectory() {
 void Paths::setDocumentsDirectory(std::optional<std::string> path) { exchangeOverride(std::move(path)); }
 
 std::string Paths::resourceDirectory() {
+    static const std::string located = [] {
+        // Without /proc the program is taken to be installed where the build meant it to be.
+        std::error_code error;
+        std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) program = std::filesystem::path(ZV_INSTALL_BINDIR) / "program";
+        return resourceDirectoryFor(program.string(), {ZV_RESOURCES_FROM_PROGRAM, ZV_BUILD_TREE, ZV_BUILD_RESOURCES});
+    }();
     std::lock_guard lock(overrideMutex());
-    return resourceOverride().value_or(ZV_RESOURCE_DIR);
+    return resourceOverride().value_or(located);
+}
+
+std::string Paths::resourceDirectoryFor(const std::string& program, const ResourceLayout& layout) {
+    namespace fs = std::filesystem;
+    const fs::path programDirectory = fs::path(program).parent_path();
+    const std::string installed = (programDirectory / layout.fromProgram).lexically_normal().string();
+    if (isDirectory(installed)) return installed;
+    std::error_code error;
+    const std::string tree = fs::weakly_canonical(layout.buildTree, error).string() + "/";
+    if (!error && program.starts_with(tree)) return layout.buildCopy;
+    return installed;
 }
 
 void Paths::setResourceDirectory(std::optional<std::string> path) {

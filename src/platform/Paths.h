@@ -30,10 +30,23 @@ public:
     // tool's data directory, tests); nothing goes back to the XDG location.
     static void setDocumentsDirectory(std::optional<std::string> path);
 
-    // The read-only resources shipped with the application (settings file, string tables);
-    // the build's resources folder unless set elsewhere.
+    // The read-only resources shipped with the application (settings file, string tables,
+    // artwork, the service's files): found from the running program as resourceDirectoryFor
+    // tells, unless set elsewhere.
     static std::string resourceDirectory();
     static void setResourceDirectory(std::optional<std::string> path);
+
+    // Where the resources lie for the program at `program` (an absolute path): in an
+    // installation beside it, `fromProgram` taken from the program's directory (bin/ ->
+    // share/zelvan-fitness); for a program in `buildTree`, the copy the build keeps in
+    // `buildCopy`. An installed program never reads a build tree, so an installation that lacks
+    // its resources fails the same way on every machine.
+    struct ResourceLayout {
+        std::string fromProgram;
+        std::string buildTree;
+        std::string buildCopy;
+    };
+    static std::string resourceDirectoryFor(const std::string& program, const ResourceLayout& layout);
 
     // Creates the directory and any missing parents, each new one 0700. True when a
     // directory exists at the path afterwards.

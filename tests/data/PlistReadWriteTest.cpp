@@ -63,7 +63,7 @@ protected:
 }  // namespace
 
 TEST_F(PlistReadWriteTest, GenerationFileSeedsAPrivateCopyAndNeverReplacesIt) {
-    const std::string shipped = contentsOf(std::string(ZV_RESOURCE_DIR) + "/Me.plist");
+    const std::string shipped = contentsOf(zv::platform::Paths::resourceDirectory() + "/Me.plist");
     ASSERT_FALSE(shipped.empty());
     EXPECT_FALSE(PlistReadWrite::hasFile("Me.plist"));
 
@@ -163,7 +163,7 @@ TEST_F(PlistReadWriteTest, ReadsEveryValueKindOfAHandWrittenFile) {
 }
 
 TEST_F(PlistReadWriteTest, MalformedFilesGiveNothingAndAreLogged) {
-    const std::string shipped = contentsOf(std::string(ZV_RESOURCE_DIR) + "/Me.plist");
+    const std::string shipped = contentsOf(zv::platform::Paths::resourceDirectory() + "/Me.plist");
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"not XML", "MeEdit = {goal_type = (0, 1, 2)}"},

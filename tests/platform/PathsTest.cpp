@@ -110,3 +110,26 @@ TEST_F(PathsTest, TemporaryDirectoryComesFromTmpdirWhenAbsolute) {
         EXPECT_EQ(Paths::temporaryDirectory(), expected) << (value ? value : "(unset)");
     }
 }
+
+TEST_F(PathsTest, ResourcesAreFoundFromTheProgramInstalledOrInItsBuildTree) {
+    for (const char* made : {"/usr/share/zelvan-fitness", "/build/share/zelvan-fitness",
+                             "/build/stage/usr/share/zelvan-fitness"}) {
+        ASSERT_TRUE(Paths::createDirectories(root_ + made));
+    }
+    const Paths::ResourceLayout layout{"../share/zelvan-fitness", root_ + "/build", root_ + "/build/share/zelvan-fitness"};
+    const struct {
+        const char* program;
+        const char* expected;
+    } cases[] = {
+        {"/usr/bin/zelvan", "/usr/share/zelvan-fitness"},
+        {"/build/src/app/zelvan-fitness", "/build/share/zelvan-fitness"},
+        {"/build/tests/platform_tests", "/build/share/zelvan-fitness"},
+        {"/build/stage/usr/bin/zelvan", "/build/stage/usr/share/zelvan-fitness"},
+        // Installed elsewhere without its resources: named where they belong, not the build's.
+        {"/opt/zv/bin/zelvan", "/opt/zv/share/zelvan-fitness"},
+        {"/build-other/bin/zelvan", "/build-other/share/zelvan-fitness"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Paths::resourceDirectoryFor(root_ + c.program, layout), root_ + c.expected) << c.program;
+    }
+}
