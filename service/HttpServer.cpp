@@ -26,7 +26,17 @@ std::string_view queryOf(const std::string& target) {
     return question == std::string::npos ? std::string_view() : std::string_view(target).substr(question + 1);
 }
 
+bool isLoopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
 }  // namespace
+
+std::string HttpServer::clientAddress(const std::string& peer, const std::string& realIp, bool behindProxy) {
+    const bool plausible = !realIp.empty() && realIp.size() <= 45 &&
+                           realIp.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos;
+    return behindProxy && plausible && isLoopback(peer) ? realIp : peer;
+}
 
 std::string HttpServer::baseUrlOf(const httplib::Request& request) const {
     std::string host = request.get_header_value("Host");
@@ -77,7 +87,11 @@ void HttpServer::routes() {
         }
         const std::string* method = parameters.find("method");
         std::string answer = problem ? Answer::fail(ErrorCode::BadRequest, problem->detail)
-                                     : api_.handle(parameters, request.remote_addr, baseUrlOf(request), nowMs());
+                                     : api_.handle(parameters,
+                                                                   clientAddress(request.remote_addr,
+                                                                                 request.get_header_value("X-Real-IP"),
+                                                                                 options_.behindProxy),
+                                                                   baseUrlOf(request), nowMs());
         const bool ok = answer.find("stat=\"ok\"") != std::string::npos;
         response.set_content(std::move(answer), kXml);
         const auto micros =
@@ -87,8 +101,11 @@ void HttpServer::routes() {
     };
     server_->Get(kApiPath, api);
     server_->Post(kApiPath, api);
-    server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("ok\n", "text/plain");
+    // For the proxy and the supervisor: an instance whose database is gone answers 503.
+    server_->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
+        const bool healthy = api_.healthy();
+        response.status = healthy ? 200 : 503;
+        response.set_content(healthy ? "ok\n" : "database unavailable\n", "text/plain");
     });
     server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         if (auto file = content_.find(request.path)) {

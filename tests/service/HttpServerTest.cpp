@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include <httplib.h>
+
 #include "common/LiveService.h"
 
 namespace zv::service {
@@ -24,6 +26,43 @@ TEST(HttpServerTest, AStopBeforeListeningIsNotLost) {
         done->set_value();
     }).detach();
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+}
+
+TEST(HttpServerTest, TheClientAddressIsTheProxysWordOnlyBehindALocalProxy) {
+    const struct {
+        const char* peer;
+        const char* realIp;
+        bool behindProxy;
+        const char* expected;
+    } cases[] = {
+        {"203.0.113.9", "", false, "203.0.113.9"},
+        {"203.0.113.9", "198.51.100.4", false, "203.0.113.9"},
+        {"127.0.0.1", "198.51.100.4", false, "127.0.0.1"},
+        {"127.0.0.1", "198.51.100.4", true, "198.51.100.4"},
+        {"::1", "2001:db8::7", true, "2001:db8::7"},
+        {"::ffff:127.0.0.1", "198.51.100.4", true, "198.51.100.4"},
+        {"203.0.113.9", "198.51.100.4", true, "203.0.113.9"},  // not the proxy: the header is the client's own
+        {"127.0.0.1", "", true, "127.0.0.1"},
+        {"127.0.0.1", "198.51.100.4, 10.0.0.1", true, "127.0.0.1"},
+        {"127.0.0.1", "<script>", true, "127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HttpServer::clientAddress(c.peer, c.realIp, c.behindProxy), c.expected)
+            << c.peer << " " << c.realIp << " " << c.behindProxy;
+    }
+}
+
+TEST(HttpServerTest, HealthTellsWhetherTheDatabaseAnswers) {
+    ConnectionPool broken([]() -> std::unique_ptr<Database> { throw DatabaseError("connection refused", false); });
+    Authenticator authenticator({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+    ServiceApi api(broken, authenticator);
+    EXPECT_FALSE(api.healthy());
+
+    zv::testing::LiveService live;
+    httplib::Client client("127.0.0.1", live.port());
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
 }
 
 }  // namespace
