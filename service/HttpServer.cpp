@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -65,6 +66,10 @@ HttpServer::HttpServer(ServiceApi& api, const StaticContent& content, const Opti
     server_->set_read_timeout(std::chrono::seconds(30));
     server_->set_write_timeout(std::chrono::seconds(30));
     server_->set_keep_alive_max_count(100000);
+    server_->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening_ = socket;
+    });
     routes();
 }
 
@@ -124,6 +129,10 @@ int HttpServer::bind() {
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
                                  " (is the port in use?)");
     }
+    // cpp-httplib listens with a backlog of 5: a burst of new connections (a proxy filling its
+    // pool, many clients at once) overflows it, and each connection dropped waits a second or
+    // more for its retry. Listening again on the socket only changes the backlog.
+    ::listen(listening_, SOMAXCONN);
     return port;
 }
 

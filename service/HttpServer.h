@@ -56,6 +56,7 @@ private:
     const StaticContent& content_;
     Options options_;
     std::unique_ptr<httplib::Server> server_;
+    int listening_ = -1;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> entered_{false};
     std::atomic<bool> left_{false};
