@@ -97,6 +97,7 @@ void PostgresServiceDatabase::fail(const PGresult* result) {
         inTransaction_ = false;
         changed_ = false;
         PQreset(connection_.get());
+        reconnected_ = PQstatus(connection_.get()) == CONNECTION_OK;
     }
     throw DatabaseError("PostgreSQL: " + message, constraint);
 }
@@ -112,10 +113,22 @@ const std::string& PostgresServiceDatabase::prepared(std::string_view sql) {
 
 PostgresServiceDatabase::Result PostgresServiceDatabase::run(std::string_view sql,
                                                              const std::vector<SqlValue>& parameters) {
-    if (PQstatus(connection_.get()) == CONNECTION_BAD) {
-        statements_.clear();
-        PQreset(connection_.get());
+    const bool inTransaction = inTransaction_;
+    try {
+        return runOnce(sql, parameters);
+    } catch (const DatabaseError&) {
+        // A session the server ended while the connection sat in the pool (a restart, an
+        // administrator) shows at its next use. Outside a transaction the statement is a
+        // read or a BEGIN: it runs again on the new session.
+        if (inTransaction || !reconnected_) throw;
+        reconnected_ = false;
+        return runOnce(sql, parameters);
     }
+}
+
+PostgresServiceDatabase::Result PostgresServiceDatabase::runOnce(std::string_view sql,
+                                                                 const std::vector<SqlValue>& parameters) {
+    reconnected_ = false;
     const std::string& name = prepared(sql);
     std::vector<std::string> texts(parameters.size());
     std::vector<const char*> values(parameters.size(), nullptr);

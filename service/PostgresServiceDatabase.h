@@ -42,6 +42,7 @@ private:
     using Result = std::unique_ptr<PGresult, Clear>;
 
     Result run(std::string_view sql, const std::vector<SqlValue>& parameters);
+    Result runOnce(std::string_view sql, const std::vector<SqlValue>& parameters);
     const std::string& prepared(std::string_view sql);
     [[noreturn]] void fail(const PGresult* result);
     void noteChange();
@@ -50,6 +51,7 @@ private:
     std::unordered_map<std::string, std::string> statements_;  // SQL -> prepared name
     bool inTransaction_ = false;
     bool changed_ = false;
+    bool reconnected_ = false;  // by the last failure
 };
 
 }  // namespace zv::service

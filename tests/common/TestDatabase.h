@@ -20,7 +20,8 @@ public:
         server_ = server;
         schema_ = "zv_test_" + std::to_string(randombytes_random());
         service::PostgresServiceDatabase(server_).execute("CREATE SCHEMA " + schema_, {});
-        url_ = server_ + (server_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
+        url_ = server_ + (server_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_ +
+               "&application_name=" + schema_;
     }
     ~TestDatabase() {
         if (schema_.empty()) return;
@@ -39,6 +40,11 @@ public:
     }
     // For ZelvanService::Options::database: empty for SQLite.
     const std::string& url() const { return url_; }
+    // Ends the server's sessions of this test's services, as a server restart would.
+    void endSessions() const {
+        service::PostgresServiceDatabase(server_).query(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?", {schema_});
+    }
 
 private:
     std::string server_;

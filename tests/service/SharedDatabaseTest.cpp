@@ -74,4 +74,18 @@ TEST_F(SharedDatabaseTest, FailedSignInsCountAtEveryInstance) {
     EXPECT_EQ(throttled.errorCode(), 5) << throttled.body();
 }
 
+TEST_F(SharedDatabaseTest, SessionsTheServerEndedAreOpenedAgainUnnoticed) {
+    const Params lin = registered("lin@example.com");
+    const Params firstPage = {{"is_self", "false"}, {"page_num", "1"}};
+    ASSERT_TRUE(get("zelvan.status.add", with(lin, {{"content", "one"}})).ok());
+    database().endSessions();
+    const AnswerDoc shown = get("zelvan.status.show", with(lin, firstPage));
+    EXPECT_EQ(shown.count("/rsp/status"), 1) << shown.body();
+    EXPECT_TRUE(get("zelvan.status.add", with(lin, {{"content", "two"}})).ok());
+    httplib::Client client("127.0.0.1", port());
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+}
+
 }  // namespace
