@@ -53,16 +53,27 @@ TEST(HttpServerTest, TheClientAddressIsTheProxysWordOnlyBehindALocalProxy) {
 }
 
 TEST(HttpServerTest, HealthTellsWhetherTheDatabaseAnswers) {
+    zv::testing::LiveService live;
+    httplib::Client client("127.0.0.1", live.port());
+    const auto healthy = client.Get("/health");
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->status, 200);
+
     ConnectionPool broken([]() -> std::unique_ptr<Database> { throw DatabaseError("connection refused", false); });
     Authenticator authenticator({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
     ServiceApi api(broken, authenticator);
-    EXPECT_FALSE(api.healthy());
-
-    zv::testing::LiveService live;
-    httplib::Client client("127.0.0.1", live.port());
-    const auto health = client.Get("/health");
-    ASSERT_TRUE(health);
-    EXPECT_EQ(health->status, 200);
+    StaticContent content(platform::Paths::resourceDirectory() + "/service");
+    HttpServer::Options options;
+    options.port = 0;
+    options.threads = 2;
+    HttpServer server(api, content, options);
+    const int port = server.bind();
+    std::thread serving([&] { server.run(); });
+    const auto unavailable = httplib::Client("127.0.0.1", port).Get("/health");
+    server.stop();
+    serving.join();
+    ASSERT_TRUE(unavailable);
+    EXPECT_EQ(unavailable->status, 503);
 }
 
 }  // namespace
