@@ -6,8 +6,12 @@
 #include <thread>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include "common/LiveService.h"
+#include "platform/FileDescriptor.h"
 
 namespace zv::service {
 namespace {
@@ -74,6 +78,46 @@ TEST(HttpServerTest, HealthTellsWhetherTheDatabaseAnswers) {
     serving.join();
     ASSERT_TRUE(unavailable);
     EXPECT_EQ(unavailable->status, 503);
+}
+
+// Connections that arrive together (a proxy filling its pool) are all taken by the kernel
+// even before the server accepts any; a short listen queue would drop the rest, to be retried
+// a second or more later.
+TEST(HttpServerTest, ABurstOfConnectionsIsQueuedWhole) {
+    Authenticator authenticator({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+    ConnectionPool pool([]() -> std::unique_ptr<Database> { throw DatabaseError("unused", false); });
+    ServiceApi api(pool, authenticator);
+    StaticContent content(platform::Paths::resourceDirectory() + "/service");
+    HttpServer::Options options;
+    options.port = 0;
+    HttpServer server(api, content, options);
+    const int port = server.bind();
+
+    constexpr int kConnections = 32;
+    std::vector<platform::FileDescriptor> sockets;
+    std::vector<pollfd> polls;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < kConnections; ++i) {
+        sockets.push_back(platform::FileDescriptor::check(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0), "socket"));
+        ::connect(sockets.back().get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        polls.push_back({sockets.back().get(), POLLOUT, 0});
+    }
+    // Far below the first retry of a dropped connection request (one second).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    int connected = 0;
+    while (connected < kConnections && std::chrono::steady_clock::now() < deadline) {
+        ::poll(polls.data(), polls.size(), 50);
+        connected = 0;
+        for (const pollfd& p : polls) connected += (p.revents & POLLOUT) ? 1 : 0;
+    }
+    EXPECT_EQ(connected, kConnections);
+
+    std::thread serving([&] { server.run(); });
+    server.stop();
+    serving.join();
 }
 
 }  // namespace
