@@ -48,8 +48,10 @@ function request()
    if step == "login" then return api("zelvan.member.login", member, "") end
    if step == "profile" then return api("zelvan.member.profile.detail", member, "") end
    if step == "list" then return api("zelvan.status.show", member, "&is_self=false&page_num=1") end
-   -- Unique text, so that a status stored twice shows in the database.
-   return api("zelvan.status.add", member, "&content=load%20" .. id .. "-" .. sent)
+   -- Unique text, so that a status stored twice shows in the database; the stamp makes a
+   -- repeat (by a proxy, after an instance failed) store nothing new.
+   local tag = id .. "-" .. sent
+   return api("zelvan.status.add", member, "&content=load%20" .. tag .. "&session_stamp=load-" .. tag)
 end
 
 -- A request and its answer cannot be paired across a thread's connections, so an answer is

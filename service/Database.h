@@ -29,7 +29,12 @@ private:
 // come back through `RETURNING id`. A connection is used by one thread at a time.
 class Database {
 public:
+    // Where the few differences in SQL between the engines are decided (the schema's types).
+    enum class Engine { Sqlite, Postgresql };
+
     virtual ~Database() = default;
+
+    virtual Engine engine() const = 0;
 
     virtual std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) = 0;
     // Runs a statement that returns no rows; the number of rows it changed.
@@ -42,7 +47,7 @@ public:
 
     // Grows after every commit that changed the store, by any connection to it, so that an
     // answer built from the store can be kept until the store changes.
-    virtual std::uint64_t committedChanges() const = 0;
+    virtual std::uint64_t committedChanges() = 0;
 
     // The first column of the first row, or nothing.
     SqlValue scalar(std::string_view sql, const std::vector<SqlValue>& parameters);

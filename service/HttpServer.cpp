@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -26,7 +27,17 @@ std::string_view queryOf(const std::string& target) {
     return question == std::string::npos ? std::string_view() : std::string_view(target).substr(question + 1);
 }
 
+bool isLoopback(const std::string& address) {
+    return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
+}
+
 }  // namespace
+
+std::string HttpServer::clientAddress(const std::string& peer, const std::string& realIp, bool behindProxy) {
+    const bool plausible = !realIp.empty() && realIp.size() <= 45 &&
+                           realIp.find_first_not_of("0123456789abcdefABCDEF.:") == std::string::npos;
+    return behindProxy && plausible && isLoopback(peer) ? realIp : peer;
+}
 
 std::string HttpServer::baseUrlOf(const httplib::Request& request) const {
     std::string host = request.get_header_value("Host");
@@ -55,6 +66,10 @@ HttpServer::HttpServer(ServiceApi& api, const StaticContent& content, const Opti
     server_->set_read_timeout(std::chrono::seconds(30));
     server_->set_write_timeout(std::chrono::seconds(30));
     server_->set_keep_alive_max_count(100000);
+    server_->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening_ = socket;
+    });
     routes();
 }
 
@@ -77,7 +92,11 @@ void HttpServer::routes() {
         }
         const std::string* method = parameters.find("method");
         std::string answer = problem ? Answer::fail(ErrorCode::BadRequest, problem->detail)
-                                     : api_.handle(parameters, request.remote_addr, baseUrlOf(request), nowMs());
+                                     : api_.handle(parameters,
+                                                                   clientAddress(request.remote_addr,
+                                                                                 request.get_header_value("X-Real-IP"),
+                                                                                 options_.behindProxy),
+                                                                   baseUrlOf(request), nowMs());
         const bool ok = answer.find("stat=\"ok\"") != std::string::npos;
         response.set_content(std::move(answer), kXml);
         const auto micros =
@@ -87,8 +106,11 @@ void HttpServer::routes() {
     };
     server_->Get(kApiPath, api);
     server_->Post(kApiPath, api);
-    server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("ok\n", "text/plain");
+    // For the proxy and the supervisor: an instance whose database is gone answers 503.
+    server_->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
+        const bool healthy = api_.healthy();
+        response.status = healthy ? 200 : 503;
+        response.set_content(healthy ? "ok\n" : "database unavailable\n", "text/plain");
     });
     server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         if (auto file = content_.find(request.path)) {
@@ -107,6 +129,10 @@ int HttpServer::bind() {
         throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port) +
                                  " (is the port in use?)");
     }
+    // cpp-httplib listens with a backlog of 5: a burst of new connections (a proxy filling its
+    // pool, many clients at once) overflows it, and each connection dropped waits a second or
+    // more for its retry. Listening again on the socket only changes the backlog.
+    ::listen(listening_, SOMAXCONN);
     return port;
 }
 

@@ -27,7 +27,14 @@ public:
         std::optional<std::string> tlsKey;
         // Each open keep-alive connection holds one thread.
         int threads = 96;
+        // A proxy on this machine (nginx) forwards the requests and names the client in
+        // X-Real-IP.
+        bool behindProxy = false;
     };
+
+    // Who sent a request, as failed sign-ins are counted: the peer, or behind the proxy the
+    // address it names; X-Real-IP from any other peer is the client's own word.
+    static std::string clientAddress(const std::string& peer, const std::string& realIp, bool behindProxy);
 
     HttpServer(ServiceApi& api, const StaticContent& content, const Options& options);
     ~HttpServer();
@@ -49,6 +56,7 @@ private:
     const StaticContent& content_;
     Options options_;
     std::unique_ptr<httplib::Server> server_;
+    int listening_ = -1;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> entered_{false};
     std::atomic<bool> left_{false};

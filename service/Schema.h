@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Database.h"
 
 namespace zv::service {
@@ -9,6 +11,8 @@ namespace zv::service {
 class Schema {
 public:
     static int latestVersion();
+    // A statement written for SQLite, in the engine's own types.
+    static std::string forEngine(const std::string& sql, Database::Engine engine);
     // Brings the database to the latest version. Throws DatabaseError, or std::runtime_error
     // for a database written by a newer service.
     static void migrate(Database& db);

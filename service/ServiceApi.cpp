@@ -33,4 +33,15 @@ std::string ServiceApi::handle(const RequestParameters& parameters, const std::s
     }
 }
 
+bool ServiceApi::healthy() {
+    try {
+        auto db = pool_.acquire();
+        db->query("SELECT 1", {});
+        return true;
+    } catch (const std::exception& e) {
+        platform::logf("health check failed: %s", e.what());
+        return false;
+    }
+}
+
 }  // namespace zv::service

@@ -29,6 +29,9 @@ public:
     std::string handle(const RequestParameters& parameters, const std::string& clientAddress,
                        const std::string& baseUrl, std::int64_t nowMs);
 
+    // Whether the database answers.
+    bool healthy();
+
 private:
     ConnectionPool& pool_;
     Authenticator& authenticator_;

@@ -110,7 +110,7 @@ void SqliteServiceDatabase::noteCommittedChanges() {
     shared_->committedChanges.fetch_add(1, std::memory_order_release);
 }
 
-std::uint64_t SqliteServiceDatabase::committedChanges() const {
+std::uint64_t SqliteServiceDatabase::committedChanges() {
     return shared_->committedChanges.load(std::memory_order_acquire);
 }
 

@@ -31,13 +31,14 @@ public:
     // Creates the file owner-only when it is missing. Throws DatabaseError.
     SqliteServiceDatabase(const std::string& path, std::shared_ptr<Shared> shared);
 
+    Engine engine() const override { return Engine::Sqlite; }
     std::vector<SqlRow> query(std::string_view sql, const std::vector<SqlValue>& parameters) override;
     std::int64_t execute(std::string_view sql, const std::vector<SqlValue>& parameters) override;
     void begin() override;
     void commit() override;
     void rollback() override;
     // Counts this process's commits only: the data directory belongs to one process.
-    std::uint64_t committedChanges() const override;
+    std::uint64_t committedChanges() override;
 
 private:
     struct Close {

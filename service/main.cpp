@@ -22,6 +22,11 @@ const char* const kUsage =
     "  --listen HOST:PORT   where to listen (default 127.0.0.1:8080; port 0 takes any free port)\n"
     "  --data DIR           where the database lives (default $XDG_DATA_HOME/zelvan-service,\n"
     "                       that is ~/.local/share/zelvan-service)\n"
+    "  --db DATABASE        sqlite:PATH for an SQLite file of this process alone (default: the\n"
+    "                       one in the data directory), or postgresql://USER@HOST:PORT/NAME for\n"
+    "                       a PostgreSQL database that several instances may share\n"
+    "  --behind-proxy       trust X-Real-IP from a proxy on this machine (nginx) for the\n"
+    "                       client's address, which counts failed sign-ins\n"
     "  --tls-cert FILE      serve HTTPS with this certificate (PEM) ...\n"
     "  --tls-key FILE       ... and this private key (PEM); both or neither\n"
     "  --demo               seed a small demo community (thirty members with statuses,\n"
@@ -30,7 +35,7 @@ const char* const kUsage =
     "  --help               this text\n"
     "\n"
     "Stops on SIGINT or SIGTERM after the requests in flight. Exit codes: 0 stopped,\n"
-    "2 bad options, a busy port or an unusable data directory.\n";
+    "2 bad options, a busy port or an unusable data directory or database.\n";
 
 struct Arguments {
     zv::service::ZelvanService::Options options;
@@ -79,6 +84,11 @@ Arguments parse(const std::vector<std::string>& args) {
             a.demo = true;
         } else if (name == "--data") {
             data = next();
+        } else if (name == "--db") {
+            a.options.database = next();
+            if (a.options.database.empty()) throw std::invalid_argument("--db needs a value");
+        } else if (name == "--behind-proxy" && !value) {
+            a.options.http.behindProxy = true;
         } else if (name == "--tls-cert") {
             a.options.http.tlsCertificate = next();
         } else if (name == "--tls-key") {
@@ -90,7 +100,7 @@ Arguments parse(const std::vector<std::string>& args) {
     if (a.options.http.tlsCertificate.has_value() != a.options.http.tlsKey.has_value()) {
         throw std::invalid_argument("--tls-cert and --tls-key go together");
     }
-    if (!a.help) a.options.dataDirectory = data ? *data : defaultDataDirectory();
+    if (!a.help && a.options.database.empty()) a.options.dataDirectory = data ? *data : defaultDataDirectory();
     return a;
 }
 
@@ -134,8 +144,8 @@ int main(int argc, char** argv) {
                                     arguments.options.http.host + ":" + std::to_string(port);
         // Seeded once the port is known: one demo picture is given by its absolute address.
         if (arguments.demo) seedDemo(service, baseUrl);
-        std::printf("zelvan-service: listening on %s, data in %s\n", baseUrl.c_str(),
-                    arguments.options.dataDirectory.c_str());
+        std::printf("zelvan-service: listening on %s, database %s\n", baseUrl.c_str(),
+                    service.databaseName().c_str());
         std::fflush(stdout);
         std::thread waiter([&] {
             int signal = 0;

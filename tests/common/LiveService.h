@@ -26,9 +26,12 @@ public:
     struct Tls {
         std::string certificate, key;
     };
-    explicit LiveService(std::optional<Tls> tls = std::nullopt)
+    explicit LiveService(std::optional<Tls> tls = std::nullopt) : LiveService(std::move(tls), "") {}
+    // On `database` (ZelvanService::Options::database), which another instance may share.
+    explicit LiveService(const std::string& database) : LiveService(std::nullopt, database) {}
+    LiveService(std::optional<Tls> tls, const std::string& database)
         : directory_(makeDirectory("zv-live-service-XXXXXX")),
-          service_(options(directory_, tls)),
+          service_(options(directory_, tls, database)),
           scheme_(tls ? "https" : "http") {
         port_ = service_.server().bind();
         serving_ = std::thread([this] { service_.server().run(); });
@@ -41,7 +44,7 @@ public:
     LiveService& operator=(const LiveService&) = delete;
 
     int port() const { return port_; }
-    // The database file, for tests that look at what was stored.
+    // The SQLite file, for tests that look at what was stored.
     std::string databasePath() const { return directory_ + "/" + service::ZelvanService::kDatabaseName; }
     std::string address() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
     service::ZelvanService& service() { return service_; }
@@ -59,8 +62,10 @@ public:
     }
 
 private:
-    static service::ZelvanService::Options options(const std::string& directory, const std::optional<Tls>& tls) {
+    static service::ZelvanService::Options options(const std::string& directory, const std::optional<Tls>& tls,
+                                                   const std::string& database) {
         service::ZelvanService::Options o;
+        o.database = database;
         if (tls) {
             o.http.tlsCertificate = tls->certificate;
             o.http.tlsKey = tls->key;

@@ -13,6 +13,7 @@
 
 #include "ZelvanService.h"
 #include "common/LiveService.h"
+#include "common/TestDatabase.h"
 
 namespace zv::service::testing {
 
@@ -48,8 +49,8 @@ private:
     std::unique_ptr<xmlDoc, FreeDoc> doc_;
 };
 
-// The real service on an ephemeral loopback port with a fresh data directory; passwords
-// hashed at the cheapest cost, so tests do not wait on argon2id.
+// The real service on an ephemeral loopback port with a fresh database; passwords hashed at
+// the cheapest cost, so tests do not wait on argon2id.
 class ServiceTest : public ::testing::Test {
 protected:
     using Params = std::multimap<std::string, std::string>;
@@ -109,8 +110,11 @@ protected:
     ZelvanService& service() { return live_.service(); }
     int port() const { return live_.port(); }
 
+    const zv::testing::TestDatabase& database() const { return database_; }
+
 private:
-    zv::testing::LiveService live_;
+    zv::testing::TestDatabase database_;
+    zv::testing::LiveService live_{database_.url()};
 };
 
 }  // namespace zv::service::testing

@@ -153,8 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStart{"unknown_option", {"--data", "DIR/data", "--port", "80"}, "unknown option --port"},
         RefusedStart{"listen_without_port", {"--data", "DIR/data", "--listen", "127.0.0.1"}, "HOST:PORT"},
         RefusedStart{"port_out_of_range", {"--data", "DIR/data", "--listen", "127.0.0.1:65536"}, "not a port"},
-        RefusedStart{"certificate_without_key", {"--data", "DIR/data", "--tls-cert", "DIR/file"}, "go together"}),
+        RefusedStart{"certificate_without_key", {"--data", "DIR/data", "--tls-cert", "DIR/file"}, "go together"},
+        RefusedStart{"unknown_database_scheme", {"--listen", "127.0.0.1:0", "--db", "mysql://zv@127.0.0.1/zv"},
+                     "unknown database mysql"},
+        RefusedStart{"sqlite_file_under_a_file", {"--listen", "127.0.0.1:0", "--db", "sqlite:DIR/file/zv.sqlite"},
+                     "/file cannot be created"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nothing listens on port 1: the service says so, and never repeats the password it was given.
+TEST_F(ServiceProcessTest, UnreachablePostgresqlExits2WithoutThePassword) {
+    ServiceProcess service(directory_, {"--listen", "127.0.0.1:0", "--db", "postgresql://zv:s3cret@127.0.0.1:1/zv"});
+    EXPECT_EQ(service.exitCode(), 2);
+    EXPECT_NE(service.err().find("postgresql://zv@127.0.0.1:1/zv cannot be used"), std::string::npos) << service.err();
+    EXPECT_EQ(service.err().find("s3cret"), std::string::npos) << service.err();
+}
 
 TEST_F(ServiceProcessTest, BusyPortExits2NamingTheAddress) {
     const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
