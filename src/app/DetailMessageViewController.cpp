@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -64,6 +65,8 @@ QString linkMentions(const QString& html) {
         if (c == '@' && !inLink) {
             qsizetype end = i + 1;
             while (end < html.size() && !endsMention(html[end])) ++end;
+            // Punctuation that closes the sentence is not part of the name.
+            while (end > i + 1 && QStringLiteral(".,!?;:，。！？；：、").contains(html[end - 1])) --end;
             if (end > i + 1) {
                 const QString name = html.mid(i + 1, end - i - 1);
                 out += "<a class=\"mention\" href=\"mention:" + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
@@ -202,8 +205,9 @@ QString DetailMessageViewController::pageHtml(const data::ZVMessage& message, co
     if (const auto address = sanitizer.pictureAddress(message.msg_img_src_s.value_or(""))) {
         picture = "<img src=\"" + QString::fromStdString(*address).toHtmlEscaped() + "\">";
     }
-    const QString content =
-        linkMentions(QString::fromStdString(sanitizer.sanitize(message.msg_content.value_or(""))));
+    // A picture stands on a line of its own; inline, it would stretch the line of text before it.
+    const QString content = linkMentions(QString::fromStdString(sanitizer.sanitize(message.msg_content.value_or(""))))
+                                .replace("<img ", "<br><img ");
     return "<html><head><style type='text/css'>" + pageStyleSheet() +
            "</style></head><body>"
            "<table width='100%' cellspacing='0' cellpadding='0'><tr><td class='source'>" +
@@ -212,6 +216,12 @@ QString DetailMessageViewController::pageHtml(const data::ZVMessage& message, co
            "</td></tr></table>"
            "<div class='content'>" +
            content + "</div><div class='picture'>" + picture + "</div></body></html>";
+}
+
+// Pictures are fitted to the page's width, so a new width lays the page out again.
+void DetailMessageViewController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) render();
 }
 
 void DetailMessageViewController::render() {

@@ -56,6 +56,9 @@ public:
     // and picture, each service text escaped.
     static QString pageHtml(const data::ZVMessage& message, const MessageHtml& sanitizer);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Which of the screen's requests an answer belongs to.
     class PeopleRelay final : public webclient::ZelvanDelegate {

@@ -41,7 +41,7 @@ protected:
         m.msg_photo = "/media/avatar/2.png";
         m.msg_create_time = "2026-12-01 07:30";
         m.msg_app_name = "<b>Zelvan</b>";
-        m.msg_content = "<script>alert(1)</script> Ran with @Lin <img src=\"file:///etc/passwd\">"
+        m.msg_content = "<script>alert(1)</script> Ran with @Lin and @明明，<img src=\"file:///etc/passwd\">"
                         "<img src=\"/media/status/3.png\">";
         m.msg_img_src_s = "file:///tmp/thumb.png";
         return m;
@@ -65,6 +65,8 @@ TEST_F(DetailMessageTest, HostileMarkupShowsAsTextAndNothingComesFromFiles) {
     EXPECT_TRUE(shown.contains(AppResources::text("MESSAGE_FROM_TITLE") + "<b>Zelvan</b>"));
     EXPECT_TRUE(shown.contains("2026-12-01 07:30"));
     EXPECT_TRUE(detail.messageWebView()->toHtml().contains("href=\"mention:Lin\""));
+    EXPECT_TRUE(detail.messageWebView()->toHtml().contains("href=\"mention:%E6%98%8E%E6%98%8E\""))
+        << "a closing comma is no part of the name";
     EXPECT_TRUE(detail.messageWebView()->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")).isNull());
     EXPECT_TRUE(detail.messageWebView()->loadResource(QTextDocument::StyleSheetResource, QUrl("file:///x.css")).isNull());
     for (const auto& started : transport_.requests) {

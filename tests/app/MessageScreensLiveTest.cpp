@@ -13,6 +13,7 @@
 #include "app/DetailMessageViewController.h"
 #include "app/PlaceholderScreen.h"
 #include "app/SocialScreens.h"
+#include "app/TabBarController.h"
 #include "app/TextInputViewController.h"
 #include "app/ZVNavigationController.h"
 
@@ -28,6 +29,7 @@ protected:
         storeSignedInProfile(email, username);
         launch();
         data::zvCurrentAccount()->setEmail(email, "secret1");
+        delegate_->rootTabBarController()->setSelectedIndex(3);
     }
 
     // Posts a status as `email` without the app's screens; its id.
@@ -188,8 +190,13 @@ TEST_F(MessageScreensScreenshotTest, DetailAndComposers) {
     auto* primsg = qobject_cast<TextInputViewController*>(SocialScreens::composer(2, "zv2"));
     tab()->presentModalViewController(primsg);
     primsg->messageTextView()->setPlainText("See you at the lake at seven?");
+    save("composer-private");
+    // The sending sheet, drawn before the answer can close it.
+    delegate_->window()->resize(360, 720);
+    QCoreApplication::processEvents();
     primsg->send();
-    save("composer-private-sending");
+    const QString file = testing::screenshotPath(QSize(360, 720), "composer-private-sending");
+    ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
 }
 
 }  // namespace
