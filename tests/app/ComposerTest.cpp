@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <regex>
 
@@ -142,6 +143,10 @@ TEST_F(ComposerTest, RetriesAfterFailureOrCancelRepeatTheStampAndLeaveSendEnable
         transport_.requests.clear();
         TextInputViewController composer(sendType, "zv2");
         QSignalSpy sent(&composer, &TextInputViewController::messageSent);
+        bool onMainThread = false;
+        QObject::connect(&composer, &TextInputViewController::messageSent, &composer,
+                         [&] { onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread(); },
+                         Qt::DirectConnection);
         composer.messageTextView()->setPlainText("Nice run");
         composer.show();
         QTest::keyClick(composer.messageTextView(), Qt::Key_Return, Qt::ControlModifier);
@@ -167,6 +172,7 @@ TEST_F(ComposerTest, RetriesAfterFailureOrCancelRepeatTheStampAndLeaveSendEnable
         transport_.requests[2]->answer("<rsp stat=\"ok\"><id>9</id></rsp>");
         ASSERT_TRUE(QTest::qWaitFor([&] { return sent.count() == 1; }, 2000));
         EXPECT_EQ(sent[0][0].toInt(), sendType);
+        EXPECT_TRUE(onMainThread);
         EXPECT_TRUE(composer.sessionStamp().empty()) << "the next message gets a stamp of its own";
     }
 }
