@@ -278,6 +278,7 @@ void DetailMessageViewController::zelvanActionDidFinishWithResult(const webclien
     if (messageManager_.adapter().apiType() == 27) {
         if (!messageManager_.isSucced()) return;
         prompt(AppResources::text("DETAIL_DELETED"));
+        emit messageDeleted(entry_id_);
         if (ZVNavigationController* stack = ZVNavigationController::of(this)) stack->popViewController();
         return;
     }

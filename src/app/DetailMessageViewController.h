@@ -56,6 +56,11 @@ public:
     // and picture, each service text escaped.
     static QString pageHtml(const data::ZVMessage& message, const MessageHtml& sanitizer);
 
+signals:
+    // The service confirmed the deletion; the screen then leaves its stack. For the list
+    // the status was opened from, so it can drop the row.
+    void messageDeleted(const QString& entryId);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -103,7 +103,15 @@ TEST_F(DetailMessageTest, PicturesLoadBesideTheStatusRequest) {
     EXPECT_LE(shown.height(), MessageBrowser::kMaxPictureHeight);
     EXPECT_GT(shown.height(), 100);
 
-    status[0]->answer("<rsp stat=\"ok\"><status><id>12</id><content>Edited</content><user_name>zv2</user_name>"
+    // F5 asks again; the answer to the newest request is the one shown.
+    detail.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&detail));
+    QTest::keyClick(detail.messageWebView(), Qt::Key_F5);
+    const auto again = requestsFor("zelvan.status.one");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(status[0]->cancelled) << "a later request replaces one in flight";
+
+    again[1]->answer("<rsp stat=\"ok\"><status><id>12</id><content>Edited</content><user_name>zv2</user_name>"
                       "<comments_count>4</comments_count></status></rsp>");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !detail.isLoading(); }, 2000));
     EXPECT_EQ(detail.singleMessage().msg_content, "Edited");

@@ -123,6 +123,7 @@ TEST_F(MessageScreensLiveTest, AMentionOpensTheMemberAndTheAuthorDeletesAfterAsk
     tab()->popViewController();
 
     ASSERT_FALSE(detail.deleteButton()->isHidden());
+    QSignalSpy deleted(&detail, &DetailMessageViewController::messageDeleted);
     const auto answer = [&](const QString& button) {
         detail.deleteButton()->click();
         auto* sheet = delegate_->window()->findChild<QMessageBox*>("deleteSheet");
@@ -137,6 +138,8 @@ TEST_F(MessageScreensLiveTest, AMentionOpensTheMemberAndTheAuthorDeletesAfterAsk
     answer(AppResources::text("DETAIL_DELETE"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab()->depth() == 1; }, 10000));
     EXPECT_EQ(storedCount("statuses"), 0);
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toString(), QString::fromStdString(id));
 }
 
 // Pictures of the detail and the composer in the process's language.
