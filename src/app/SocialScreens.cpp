@@ -2,6 +2,7 @@
 
 #include "app/DetailMessageViewController.h"
 #include "app/PlaceholderScreen.h"
+#include "app/ProfileViewController.h"
 #include "app/TextInputViewController.h"
 #include "data/ZVMessage.h"
 #include "data/ZVProfile.h"
@@ -9,7 +10,7 @@
 namespace zv::app::SocialScreens {
 
 QWidget* profile(const QString& username, const QPixmap& iconImage) {
-    return PlaceholderScreen::personProfileViewController(username, iconImage);
+    return new ProfileViewController(username, false, iconImage);
 }
 
 QWidget* memberStatuses(const data::ZVProfile& profile) {

@@ -10,6 +10,7 @@
 #include "app/AppResources.h"
 #include "app/FindPeopleViewController.h"
 #include "app/PlaceholderScreen.h"
+#include "app/ProfileViewController.h"
 #include "app/SettingsViewController.h"
 #include "app/SignInViewController.h"
 #include "app/VersionOffer.h"
@@ -133,7 +134,7 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     connect(this, &Zelvan_FitnessAppDelegate::signingOut, about, &AboutZelvanViewController::cancelLoad);
     aboutZelvanNavVC_ = tabStack(about, "NAV_TITLE_ABOUTZELVAN", "about_us");
     aboutZelvanNavVC_->setBarItems(about, nullptr, about->refreshButton());
-    meNavVC_ = tabStack(PlaceholderScreen::profileViewController(username), "NAV_TITLE_ME", "me_icon");
+    meNavVC_ = tabStack(new ProfileViewController(username, true), "NAV_TITLE_ME", "me_icon");
     auto* settings = new SettingsViewController();
     connect(settings, &SettingsViewController::serviceAddressChanged, this,
             &Zelvan_FitnessAppDelegate::watchServiceHost);

@@ -11,7 +11,7 @@
 #include "LiveShellFixture.h"
 #include "app/AppResources.h"
 #include "app/DetailMessageViewController.h"
-#include "app/PlaceholderScreen.h"
+#include "app/ProfileViewController.h"
 #include "app/SocialScreens.h"
 #include "app/TabBarController.h"
 #include "app/TextInputViewController.h"
@@ -117,9 +117,9 @@ TEST_F(MessageScreensLiveTest, AMentionOpensTheMemberAndTheAuthorDeletesAfterAsk
 
     detail.openMention("Mei");
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab()->depth() == 3; }, 10000));
-    auto* person = qobject_cast<PlaceholderScreen*>(tab()->topViewController());
+    auto* person = qobject_cast<ProfileViewController*>(tab()->topViewController());
     ASSERT_NE(person, nullptr);
-    EXPECT_EQ(person->windowTitle(), "zv2") << "opened by Mei's user name";
+    EXPECT_EQ(person->username(), "zv2") << "opened by Mei's user name";
     tab()->popViewController();
 
     ASSERT_FALSE(detail.deleteButton()->isHidden());
