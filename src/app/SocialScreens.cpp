@@ -1,8 +1,10 @@
 #include "app/SocialScreens.h"
 
+#include "app/DetailMessageViewController.h"
 #include "app/FollowViewController.h"
 #include "app/PlaceholderScreen.h"
 #include "app/ProfileViewController.h"
+#include "app/TextInputViewController.h"
 #include "data/ZVMessage.h"
 #include "data/ZVProfile.h"
 
@@ -20,16 +22,17 @@ QWidget* followList(const QString& memberName, bool isFollower) {
     return new FollowViewController(memberName, isFollower);
 }
 
-QWidget* statusDetail(const data::ZVMessage& message, const QPixmap&) {
-    return statusDetail(QString::fromStdString(message.msg_id.value_or("")));
+QWidget* statusDetail(const data::ZVMessage& message, const QPixmap& authorPhoto) {
+    return new DetailMessageViewController(message, authorPhoto);
 }
 
-QWidget* statusDetail(const QString& entryId) { return PlaceholderScreen::comingScreen("StatusDetail", entryId); }
+QWidget* statusDetail(const QString& entryId) { return new DetailMessageViewController(entryId); }
 
 QWidget* statusComments(const QString& msgID) { return PlaceholderScreen::comingScreen("StatusComments", msgID); }
 
-QWidget* composer(int sendType, const QString& userId, const QString& messageAhead, webclient::ZelvanDelegate*) {
-    return PlaceholderScreen::comingScreen("Composer", QString::number(sendType) + " " + userId + " " + messageAhead);
+QWidget* composer(int sendType, const QString& userId, const QString& messageAhead,
+                  webclient::ZelvanDelegate* delegate) {
+    return new TextInputViewController(sendType, userId, messageAhead, delegate);
 }
 
 }  // namespace zv::app::SocialScreens

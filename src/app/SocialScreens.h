@@ -41,7 +41,9 @@ QWidget* statusComments(const QString& msgID);
 
 // The composer. `sendType`: 0 a comment on the status `userId`; 1 a status (`userId` the
 // mentioned member's id, or empty); 2 a private message to the user name `userId`.
-// `messageAhead` starts the text. `delegate` (may be null) learns of a message sent.
+// `messageAhead` starts the text. `delegate` (may be null; it must outlive the composer)
+// learns of a message the service confirmed, with the service's answer; the composer,
+// a TextInputViewController, also emits messageSent(sendType) for Qt receivers.
 QWidget* composer(int sendType, const QString& userId, const QString& messageAhead = {},
                   webclient::ZelvanDelegate* delegate = nullptr);
 

@@ -372,10 +372,11 @@ void ZVAPIAdapter::zvAPICheckFollow(const std::string& ids) {
     get("zelvan.follow.check", p, nullptr);
 }
 
-void ZVAPIAdapter::zvAPIAddNewMessage(const std::string& text, const std::string& user,
-                                      const std::string& password) {
+void ZVAPIAdapter::zvAPIAddNewMessage(const std::string& text, const std::string& user, const std::string& password,
+                                      const std::string& sessionStamp) {
     apiType_ = 26;
     ParameterDictionary p{{"content", text}, {"username", user}, {"password", password}};
+    if (!sessionStamp.empty()) p.set("session_stamp", sessionStamp);
     addKeys(p);
     get("zelvan.status.add", p, "New Message url: %s");
 }
@@ -435,9 +436,10 @@ void ZVAPIAdapter::zvAPIShowOneMessgae(const std::string& statusId, const std::s
 }
 
 void ZVAPIAdapter::zvAPIAddComment(const std::string& statusId, const std::string& content, const std::string& user,
-                                   const std::string& password) {
+                                   const std::string& password, const std::string& sessionStamp) {
     apiType_ = 18;
     ParameterDictionary p{{"entry_id", statusId}, {"content", content}, {"username", user}, {"password", password}};
+    if (!sessionStamp.empty()) p.set("session_stamp", sessionStamp);
     addKeys(p);
     requestURLWithPost(operationBase("zelvan.comment.add"), p);
 }

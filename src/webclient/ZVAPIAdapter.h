@@ -73,7 +73,10 @@ public:
                                  const std::string& password);
     void zvAPICheckFollow(const std::string& ids);
 
-    void zvAPIAddNewMessage(const std::string& text, const std::string& user, const std::string& password);
+    // `sessionStamp` names one composed message: a repeat with the same stamp (a retry after
+    // a lost answer) stores nothing new. Empty: no stamp is sent.
+    void zvAPIAddNewMessage(const std::string& text, const std::string& user, const std::string& password,
+                            const std::string& sessionStamp = {});
     void zvAPIDeleteMessage(const std::string& statusId, const std::string& user, const std::string& password);
     void zvAPIShowMessage(const std::string& isSelf, const std::string& user, const std::string& password,
                           const std::string& page);
@@ -83,7 +86,7 @@ public:
                             const std::string& page);
     void zvAPIShowOneMessgae(const std::string& statusId, const std::string& user, const std::string& password);
     void zvAPIAddComment(const std::string& statusId, const std::string& content, const std::string& user,
-                         const std::string& password);
+                         const std::string& password, const std::string& sessionStamp = {});
     void zvAPIDeleteComment(const std::string& statusId, const std::string& commentId, const std::string& user,
                             const std::string& password);
     void zvAPIListMsgComment(const std::string& statusId, const std::string& user, const std::string& password);

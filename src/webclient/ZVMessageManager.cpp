@@ -40,8 +40,8 @@ void ZVMessageManager::fetchOneMessage(const std::string& statusId) {
     adapter_.zvAPIShowOneMessgae(statusId, accountEmail(), accountPassword());
 }
 
-void ZVMessageManager::newMessage(const std::string& text) {
-    adapter_.zvAPIAddNewMessage(text, accountEmail(), accountPassword());
+void ZVMessageManager::newMessage(const std::string& text, const std::string& sessionStamp) {
+    adapter_.zvAPIAddNewMessage(text, accountEmail(), accountPassword(), sessionStamp);
 }
 
 void ZVMessageManager::destoryMessage(const std::string& statusId) {
@@ -58,8 +58,9 @@ void ZVMessageManager::pullAllCommenToMe(int page) {
 
 void ZVMessageManager::pullAllCommentFromMe() { adapter_.zvAPIListAllCommentFromMeAll(accountEmail(), accountPassword()); }
 
-void ZVMessageManager::addCommentToMessage(const std::string& statusId, const std::string& content) {
-    adapter_.zvAPIAddComment(statusId, content, accountEmail(), accountPassword());
+void ZVMessageManager::addCommentToMessage(const std::string& statusId, const std::string& content,
+                                           const std::string& sessionStamp) {
+    adapter_.zvAPIAddComment(statusId, content, accountEmail(), accountPassword(), sessionStamp);
 }
 
 void ZVMessageManager::pullAllPrimsgToMe(int page) { adapter_.inboxPrimsg(std::to_string(page)); }
@@ -80,13 +81,14 @@ std::optional<platform::Date> ZVMessageManager::NSStringDateToNSDate(const std::
 }
 
 void ZVMessageManager::zvAPIRequestDidFinish(const std::string& data) {
-    if (adapter_.requestStatus() == 0) {
-        reportFailure(nullptr);
-        return;
-    }
     const int type = adapter_.apiType();
+    // Picture bytes never carry the service's "ok"; they are judged by whoever decodes them.
     if (type == 44) {
         if (delegate_) delegate_->zelvanActionDidFinishWithResult(data);
+        return;
+    }
+    if (adapter_.requestStatus() == 0) {
+        reportFailure(nullptr);
         return;
     }
     if (!xmlParser_) {

@@ -32,12 +32,15 @@ public:
     void pullAllAToMe(int page);
     void pullAllMessagesForUser(const std::string& memberId, int page);
     void fetchOneMessage(const std::string& statusId);
-    void newMessage(const std::string& text);
+    // `sessionStamp`: made once per composed message and reused on every retry of it, so the
+    // service stores a message only once; empty sends none.
+    void newMessage(const std::string& text, const std::string& sessionStamp = {});
     void destoryMessage(const std::string& statusId);
     void pullAllCommentByEntryId(const std::string& statusId, int page);
     void pullAllCommenToMe(int page);
     void pullAllCommentFromMe();
-    void addCommentToMessage(const std::string& statusId, const std::string& content);
+    void addCommentToMessage(const std::string& statusId, const std::string& content,
+                             const std::string& sessionStamp = {});
     void pullAllPrimsgToMe(int page);
     void addPrimsg(const std::string& text, const std::string& userId, const std::string& sessionStamp);
     void deletePrimsg(const std::string& ids);

@@ -115,5 +115,35 @@ TEST_F(MessageManagerTest, ABadlyParsedListShowsTheAlertAndAnEmptyList) {
     EXPECT_EQ(alerts.shown.size(), 1u);
 }
 
+// A retry after a lost answer repeats the stamp of the first attempt; the service keeps one.
+TEST_F(MessageManagerTest, ARepeatWithTheSameStampStoresOneStatusAndOneComment) {
+    registerMember("lin@example.com", "secret1", "Lin");
+    signIn("lin@example.com", "secret1");
+    for (int attempt = 0; attempt < 2; ++attempt) run([](auto& m) { m.newMessage("Walked to work", "stamp-a"); });
+    run([](auto& m) { m.newMessage("Walked to work", "stamp-b"); });
+    const Messages mine = std::get<Messages>(run([](auto& m) { m.pullAllMessages(1); }));
+    ASSERT_EQ(mine.size(), 2u) << "one per stamp";
+
+    const std::string statusId = *mine[0].msg_id;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        run([&](auto& m) { m.addCommentToMessage(statusId, "Well done", "stamp-c"); });
+    }
+    EXPECT_EQ(std::get<Comments>(run([&](auto& m) { m.pullAllCommentByEntryId(statusId, 1); })).size(), 1u);
+}
+
+// Picture bytes carry no "ok" of the service, so they must not be taken for a refused answer.
+TEST_F(MessageManagerTest, PictureBytesAreReportedAsTheyCame) {
+    testing::RecordingTransport transport;
+    platform::ScopedHttpTransport scoped(transport);
+    ZVMessageManager local;
+    local.setDelegate(&delegate);
+    local.adapter().loadImageData("http://127.0.0.1:9/photo.png");
+    const std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    transport.requests.back()->answer(bytes);
+    ASSERT_TRUE(loop.runUntil([&] { return delegate.calls() == 1; }));
+    ASSERT_EQ(delegate.failed.size(), 0u);
+    EXPECT_EQ(delegate.last<std::string>(), bytes);
+}
+
 }  // namespace
 }  // namespace zv::webclient
