@@ -25,14 +25,6 @@ PlaceholderScreen::PlaceholderScreen(QString screenName, std::string_view titleK
 }
 
 // Parent-less widgets: the navigation stack they are pushed on takes them over.
-PlaceholderScreen* PlaceholderScreen::metionsViewController() {
-    return new PlaceholderScreen("MetionsViewController", "NAV_TITLE_ME_AND_FRIEND", "COMING_METIONS");
-}
-
-PlaceholderScreen* PlaceholderScreen::myMessageViewController() {
-    return new PlaceholderScreen("MyMessageViewController", "NAV_TITLE_ZELVAN_ZONE", "COMING_MY_MESSAGES");
-}
-
 PlaceholderScreen* PlaceholderScreen::profileViewController(const QString& username) {
     return new PlaceholderScreen("ProfileViewController", "NAV_TITLE_ME", "COMING_PROFILE", username);
 }

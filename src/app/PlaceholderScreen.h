@@ -13,8 +13,6 @@ namespace zv::app {
 class PlaceholderScreen final : public QWidget {
     Q_OBJECT
 public:
-    static PlaceholderScreen* metionsViewController();
-    static PlaceholderScreen* myMessageViewController();
     static PlaceholderScreen* profileViewController(const QString& username);
     // Another member's profile, by nickname and photo (none yet: the stand-in icon).
     static PlaceholderScreen* personProfileViewController(const QString& nickname, const QPixmap& iconImage);

@@ -1,5 +1,7 @@
 #include "app/SocialScreens.h"
 
+#include "app/CommentMessageViewController.h"
+#include "app/MetionsViewController.h"
 #include "app/PlaceholderScreen.h"
 #include "data/ZVMessage.h"
 #include "data/ZVProfile.h"
@@ -10,9 +12,7 @@ QWidget* profile(const QString& username, const QPixmap& iconImage) {
     return PlaceholderScreen::personProfileViewController(username, iconImage);
 }
 
-QWidget* memberStatuses(const data::ZVProfile& profile) {
-    return PlaceholderScreen::comingScreen("MemberStatuses", QString::fromStdString(profile.nickNameP));
-}
+QWidget* memberStatuses(const data::ZVProfile& profile) { return MetionsViewController::memberStatuses(profile); }
 
 QWidget* followList(const QString& memberName, bool isFollower) {
     return PlaceholderScreen::comingScreen(isFollower ? "FollowerList" : "FollowingList", memberName);
@@ -24,7 +24,7 @@ QWidget* statusDetail(const data::ZVMessage& message, const QPixmap&) {
 
 QWidget* statusDetail(const QString& entryId) { return PlaceholderScreen::comingScreen("StatusDetail", entryId); }
 
-QWidget* statusComments(const QString& msgID) { return PlaceholderScreen::comingScreen("StatusComments", msgID); }
+QWidget* statusComments(const QString& msgID) { return CommentMessageViewController::commentsOf(msgID); }
 
 QWidget* composer(int sendType, const QString& userId, const QString& messageAhead, webclient::ZelvanDelegate*) {
     return PlaceholderScreen::comingScreen("Composer", QString::number(sendType) + " " + userId + " " + messageAhead);
