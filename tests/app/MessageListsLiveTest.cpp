@@ -131,19 +131,37 @@ TEST_F(MessageListsLiveTest, MentionsCommentsAndPrivateMessagesReachTheMember) {
     EXPECT_EQ(inbox.paging().items()[1].nickName, "Mei") << "the inbox names the sender";
     ASSERT_EQ(data::zvCurrentAccount()->primsgs().size(), 2u);
 
-    // Delete the second message: a sheet, then a confirmation, then the service.
+    // Delete the second message: a sheet, then a confirmation, then the service. A newer
+    // message arrives while the sheet is open and moves the rows down.
     inbox.tableViewDidSelectRow(1);
+    as("mei@example.com");
+    call([](webclient::ZVAPIAdapter& adapter) { adapter.addPrimsg("Breakfast then?", "zv1", "stamp-3"); });
+    as("lin@example.com");
+    inbox.refresh();
+    waitFor(inbox);
+    ASSERT_EQ(texts(inbox), (QStringList{"Breakfast then?", "Or dinner?", "Lunch tomorrow?"}));
     press(2);
     EXPECT_EQ(alerts_.shown().back().message, AppResources::text("DELETE_PRIMSG_CONFIRM").toStdString());
     press(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !inbox.isDeleting(); }, 10000));
-    EXPECT_EQ(texts(inbox), QStringList{"Or dinner?"});
-    const auto stored = data::zvCurrentAccount()->primsgs();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].text, "Or dinner?");
-    inbox.refresh();
-    waitFor(inbox);
-    EXPECT_EQ(texts(inbox), QStringList{"Or dinner?"}) << "deleted on the service too";
+    const QStringList left{"Breakfast then?", "Or dinner?"};
+    EXPECT_EQ(texts(inbox), left);
+    QStringList stored;
+    for (const data::ZVPriMsg& kept : data::zvCurrentAccount()->primsgs()) stored << QString::fromStdString(*kept.text);
+    EXPECT_EQ(stored, left);
+
+    // Another inbox opens with what the store holds, then page 1 replaces it; only the
+    // message the store did not know is new.
+    as("mei@example.com");
+    call([](webclient::ZVAPIAdapter& adapter) { adapter.addPrimsg("Still on?", "zv1", "stamp-4"); });
+    as("lin@example.com");
+    auto& again = pushed<DirectMessageViewController>(new DirectMessageViewController());
+    EXPECT_EQ(texts(again), left);
+    EXPECT_TRUE(again.isLoading());
+    waitFor(again);
+    EXPECT_EQ(texts(again), (QStringList{"Still on?", "Breakfast then?", "Or dinner?"})) << "deleted on the service too";
+    EXPECT_TRUE(again.model().isUnread(0));
+    EXPECT_FALSE(again.model().isUnread(1));
 }
 
 TEST_F(MessageListsLiveTest, PagingNeitherSkipsNorRepeatsThroughDoubleTapsFailuresAndRefreshes) {
