@@ -1,6 +1,7 @@
 #include "app/CommentMessageViewController.h"
 
 #include <QPointer>
+#include <QShortcut>
 #include <QShowEvent>
 
 #include "app/AppResources.h"
@@ -38,14 +39,14 @@ CommentMessageViewController::CommentMessageViewController(bool isSelf, QString 
     setWindowTitle(AppResources::text(isSelf_ ? "MYMSG_COMMENT_TITLE" : "COMMENTS_OF_STATUS"));
     tableView()->setAccessibleName(windowTitle());
     if (isSelf_) return;
-    writeButton_ = new QToolButton;
-    writeButton_->setObjectName("writeCommentButton");
-    writeButton_->setText(AppResources::text("写评论"));
-    writeButton_->setAutoRaise(true);
-    writeButton_->setStyleSheet("color: white; font-size: 14px;");
-    writeButton_->setShortcut(QKeySequence::New);
-    connect(writeButton_, &QToolButton::clicked, this, [this] { compose(msgID_); });
-    addBarButton(writeButton_);
+    auto* write = new QToolButton;
+    write->setObjectName("writeCommentButton");
+    write->setText(AppResources::text("写评论"));
+    write->setAutoRaise(true);
+    write->setStyleSheet("color: white; font-size: 14px;");
+    connect(write, &QToolButton::clicked, this, [this] { compose(msgID_); });
+    addBarButton(write);
+    new QShortcut(QKeySequence::New, this, this, [this] { compose(msgID_); }, Qt::WidgetWithChildrenShortcut);
 }
 
 void CommentMessageViewController::requestPage(std::int32_t page) {

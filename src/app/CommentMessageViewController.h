@@ -15,10 +15,6 @@ public:
     static CommentMessageViewController* commentsToMe();
     static CommentMessageViewController* commentsOf(const QString& msgID);
 
-    bool isSelf() const { return isSelf_; }
-    const QString& msgID() const { return msgID_; }
-    // "写评论"; only in the comments of a status.
-    QToolButton* writeButton() const { return writeButton_; }
 
     // The sheet's choices for the comment in `row`.
     void showMessage(int row);
@@ -38,7 +34,6 @@ private:
 
     bool isSelf_;
     QString msgID_;
-    QToolButton* writeButton_ = nullptr;
     bool shownBefore_ = false;
 };
 

@@ -36,7 +36,6 @@ public:
 
     // A picture arrived: every row showing this address is redrawn.
     void setPicture(const QString& url, const QPixmap& picture);
-    QPixmap picture(const QString& url) const { return pictures_.value(url); }
     bool hasPicture(const QString& url) const { return pictures_.contains(url); }
     // Rows the user has not seen before, marked until opened.
     void markUnread(const std::string& id);

@@ -49,18 +49,13 @@ public:
     MessageListModel& model() { return model_; }
     const MessageListModel& model() const { return model_; }
     LoadMoreCell& loadMoreCell() { return loadMoreCell_; }
-    ZVRefreshView* refreshView() const { return refreshView_; }
-    PullToRefresh& pullToRefresh() { return pull_; }
-    // The bar item: refresh, and whatever the subclass adds beside it.
-    QWidget* barItem() const { return barItem_; }
     QToolButton* refreshButton() const { return refreshButton_; }
     // The line shown instead of rows: empty list or failure; empty while rows are shown.
     QString statusText() const { return statusLabel_->isHidden() ? QString() : statusLabel_->text(); }
     // Whatever a composer opened from this list sent: the list asks for page 1 again.
     webclient::ZelvanDelegate* postDelegate() { return &postListener_; }
 
-    // The pull gesture, in the list's content offsets (negative past the top).
-    void scrolledTo(double contentOffset);
+    // The user let go of a pulled list.
     void released();
 
 protected:
@@ -101,6 +96,8 @@ private:
         MessageViewController& list_;
     };
 
+    // The pull gesture, in the list's content offsets (negative past the top).
+    void scrolledTo(double contentOffset);
     void downloadFinishWithItem(webclient::ZVImageDownloader& item) override;
     void checkDownloadVisibleRows();
     void setHeaderState(PullToRefresh::State state);

@@ -17,10 +17,6 @@ public:
     static MetionsViewController* mentions();
     static MetionsViewController* memberStatuses(const data::ZVProfile& profile);
 
-    bool isSelf() const { return isSelf_; }
-    bool isAtMe() const { return isAtMe_; }
-    const std::string& member_id() const { return member_id_; }
-
 protected:
     void requestPage(std::int32_t page) override;
     std::optional<std::vector<MessageRow>> rowsOf(const webclient::ZelvanResult& result) override;

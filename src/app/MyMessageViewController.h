@@ -30,7 +30,6 @@ public:
     CommentMessageViewController* commentMsgVC() const { return commentMsgVC_; }
     MetionsViewController* atMsgVC() const { return atMsgVC_; }
     DirectMessageViewController* directMsgVC() const { return directMsgVC_; }
-    QTabBar* segmentedControl() const { return segments_; }
     // The bar item: refreshes the list shown.
     QToolButton* refreshButton() const { return refreshButton_; }
 

@@ -23,7 +23,6 @@ public:
 
     ~OriginContentImageView() override;
     bool isLoading() const { return spin_.isActive(); }
-    const QPixmap& picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

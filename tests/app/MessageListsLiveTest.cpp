@@ -146,9 +146,11 @@ TEST_F(MessageListsLiveTest, MentionsCommentsAndPrivateMessagesReachTheMember) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !inbox.isDeleting(); }, 10000));
     const QStringList left{"Breakfast then?", "Or dinner?"};
     EXPECT_EQ(texts(inbox), left);
+    // The store orders by the time to the second, which these messages share.
     QStringList stored;
     for (const data::ZVPriMsg& kept : data::zvCurrentAccount()->primsgs()) stored << QString::fromStdString(*kept.text);
-    EXPECT_EQ(stored, left);
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"Breakfast then?", "Or dinner?"}));
 
     // Another inbox opens with what the store holds, then page 1 replaces it; only the
     // message the store did not know is new.
@@ -156,7 +158,9 @@ TEST_F(MessageListsLiveTest, MentionsCommentsAndPrivateMessagesReachTheMember) {
     call([](webclient::ZVAPIAdapter& adapter) { adapter.addPrimsg("Still on?", "zv1", "stamp-4"); });
     as("lin@example.com");
     auto& again = pushed<DirectMessageViewController>(new DirectMessageViewController());
-    EXPECT_EQ(texts(again), left);
+    QStringList opened = texts(again);
+    opened.sort();
+    EXPECT_EQ(opened, stored);
     EXPECT_TRUE(again.isLoading());
     waitFor(again);
     EXPECT_EQ(texts(again), (QStringList{"Still on?", "Breakfast then?", "Or dinner?"})) << "deleted on the service too";
