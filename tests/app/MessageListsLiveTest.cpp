@@ -280,11 +280,13 @@ TEST_F(MessageListsLiveTest, AnEmptyListSaysSoAndAFailedOneSaysItFailed) {
 class MessageListsScreenshotTest : public MessageListsLiveTest {
 protected:
     void save(const QString& name) {
-        QCoreApplication::processEvents();
-        QTest::qWait(300);
-        const QSize size = delegate_->window()->size();
-        const QString file = testing::screenshotPath(size, name);
-        ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
+        for (const QSize size : {QSize(1024, 700), QSize(360, 720)}) {
+            delegate_->window()->resize(size);
+            QCoreApplication::processEvents();
+            QTest::qWait(300);
+            const QString file = testing::screenshotPath(size, name);
+            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
+        }
     }
 
     void waitForPictures(MessageViewController& list) {
