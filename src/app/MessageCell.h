@@ -4,8 +4,6 @@
 
 namespace zv::app {
 
-struct MessageRow;
-
 // Draws the rows of a message list and measures their wrapped height: the round-cornered
 // photo, the name and time, the text with every @mention in blue, the status's picture
 // (its height capped) and, for statuses, the source line and the comment count. The last
