@@ -24,25 +24,7 @@ PlaceholderScreen::PlaceholderScreen(QString screenName, std::string_view titleK
     layout->addWidget(label);
 }
 
-// Parent-less widgets: the navigation stack they are pushed on takes them over.
-PlaceholderScreen* PlaceholderScreen::profileViewController(const QString& username) {
-    return new PlaceholderScreen("ProfileViewController", "NAV_TITLE_ME", "COMING_PROFILE", username);
-}
-
-PlaceholderScreen* PlaceholderScreen::personProfileViewController(const QString& nickname, const QPixmap& iconImage) {
-    auto* screen = new PlaceholderScreen("PersonProfileViewController", "NAV_TITLE_FIND_PEOPLE", "COMING_PERSON_PROFILE");
-    screen->setWindowTitle(nickname);
-    auto* picture = new QLabel(screen);
-    picture->setObjectName("iconImage");
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setAccessibleName(nickname);
-    constexpr int kSide = 96;
-    picture->setPixmap(iconImage.isNull() ? AppResources::icon("me_icon").pixmap(kSide, kSide)
-                                          : iconImage.scaled(kSide, kSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    static_cast<QVBoxLayout*>(screen->layout())->insertWidget(0, picture);
-    return screen;
-}
-
+// A parent-less widget: the navigation stack it is pushed on takes it over.
 PlaceholderScreen* PlaceholderScreen::comingScreen(const QString& screenName, const QString& detail) {
     auto* screen = new PlaceholderScreen(screenName, "NAV_TITLE_ZELVAN_ZONE", "COMING_SCREEN", detail);
     screen->setWindowTitle(screenName);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 
 #include <string_view>
@@ -13,9 +12,6 @@ namespace zv::app {
 class PlaceholderScreen final : public QWidget {
     Q_OBJECT
 public:
-    static PlaceholderScreen* profileViewController(const QString& username);
-    // Another member's profile, by nickname and photo (none yet: the stand-in icon).
-    static PlaceholderScreen* personProfileViewController(const QString& nickname, const QPixmap& iconImage);
     // Any other screen still to come, by name, with a line saying what it was opened for.
     static PlaceholderScreen* comingScreen(const QString& screenName, const QString& detail);
 

@@ -3,13 +3,14 @@
 #include "app/CommentMessageViewController.h"
 #include "app/MetionsViewController.h"
 #include "app/PlaceholderScreen.h"
+#include "app/ProfileViewController.h"
 #include "data/ZVMessage.h"
 #include "data/ZVProfile.h"
 
 namespace zv::app::SocialScreens {
 
 QWidget* profile(const QString& username, const QPixmap& iconImage) {
-    return PlaceholderScreen::personProfileViewController(username, iconImage);
+    return new ProfileViewController(username, false, iconImage);
 }
 
 QWidget* memberStatuses(const data::ZVProfile& profile) { return MetionsViewController::memberStatuses(profile); }

@@ -11,7 +11,7 @@
 #include "app/FindPeopleViewController.h"
 #include "app/MetionsViewController.h"
 #include "app/MyMessageViewController.h"
-#include "app/PlaceholderScreen.h"
+#include "app/ProfileViewController.h"
 #include "app/SettingsViewController.h"
 #include "app/SignInViewController.h"
 #include "app/VersionOffer.h"
@@ -137,7 +137,7 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     connect(this, &Zelvan_FitnessAppDelegate::signingOut, about, &AboutZelvanViewController::cancelLoad);
     aboutZelvanNavVC_ = tabStack(about, "NAV_TITLE_ABOUTZELVAN", "about_us");
     aboutZelvanNavVC_->setBarItems(about, nullptr, about->refreshButton());
-    meNavVC_ = tabStack(PlaceholderScreen::profileViewController(username), "NAV_TITLE_ME", "me_icon");
+    meNavVC_ = tabStack(new ProfileViewController(username, true), "NAV_TITLE_ME", "me_icon");
     auto* settings = new SettingsViewController();
     connect(settings, &SettingsViewController::serviceAddressChanged, this,
             &Zelvan_FitnessAppDelegate::watchServiceHost);

@@ -89,6 +89,21 @@ void ZVAccount::saveProfile(const ZVProfile& profile) {
     commit();
 }
 
+bool ZVAccount::saveServiceProfile(const ZVProfile& answer) {
+    const ZVProfile& current = *profile_;
+    if (answer.username.empty() || answer.id.empty()) return false;
+    if (!current.username.empty() && answer.username != current.username) return false;
+    if (!current.id.empty() && answer.id != current.id) return false;
+    ZVProfile merged = answer;
+    merged.email = email_.empty() ? answer.email : email_;
+    merged.isBand = current.isBand;
+    merged.mode = current.mode;
+    merged.ageP = current.ageP;
+    merged.sport_upload_date = current.sport_upload_date;
+    saveProfile(merged);
+    return true;
+}
+
 const std::vector<ManagedObject*>& ZVAccount::adbymins() const {
     const ManagedObject* profile = profileMO();
     return profile ? profile->toMany("adbymins") : noObjects();

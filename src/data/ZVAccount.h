@@ -51,6 +51,11 @@ public:
 
     void fetchProfile();
     void saveProfile(const ZVProfile& profile);
+    // Stores a profile the service answered for this account's member, keeping what only
+    // this device knows: the sign-in e-mail and password, the last upload time and the
+    // fields the service never sends. An answer that is not the member's full profile
+    // (no user name or id, or another member's) is refused: false, nothing changes.
+    bool saveServiceProfile(const ZVProfile& answer);
 
     // Activity data. The sums and lists below read only the records they need, through the
     // store's index on time; adbymins() reads every stored record of the profile.

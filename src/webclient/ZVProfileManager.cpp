@@ -1,5 +1,10 @@
 #include "webclient/ZVProfileManager.h"
 
+#include <charconv>
+#include <optional>
+
+#include "data/ProfileUtil.h"
+
 #include "data/ZVAccount.h"
 #include "platform/DeviceIdentifier.h"
 #include "webclient/AnswerStatus.h"
@@ -13,7 +18,53 @@ std::string accountPassword() {
     return data::zvCurrentAccount() ? data::zvCurrentAccount()->password() : std::string();
 }
 
+struct CalendarDate {
+    int year, month, day;
+};
+
+std::optional<int> digits(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A date written exactly as "yyyy-MM-dd" that the Gregorian calendar has.
+std::optional<CalendarDate> birthday(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const auto year = digits(text.substr(0, 4));
+    const auto month = digits(text.substr(5, 2));
+    const auto day = digits(text.substr(8, 2));
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1) return std::nullopt;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+    const int inMonth = kDays[*month - 1] + (*month == 2 && leap ? 1 : 0);
+    if (*day > inMonth) return std::nullopt;
+    return CalendarDate{*year, *month, *day};
+}
+
 }  // namespace
+
+ParameterDictionary ZVProfileManager::changeProfileParameters(const data::ZVProfile& profile) {
+    ParameterDictionary parameters;
+    parameters.set("nickname", profile.nickNameP);
+    if (const auto date = birthday(profile.birthdayP)) {
+        parameters.set("birth_year", std::to_string(date->year));
+        parameters.set("birth_month", std::to_string(date->month));
+        parameters.set("birth_day", std::to_string(date->day));
+    }
+    parameters.set("sex", profile.sexP == "男" ? "1" : profile.sexP == "女" ? "2" : "0");
+    parameters.set("content", profile.content);
+    parameters.set("myheight", std::to_string(profile.heightP));
+    parameters.set("myweight", std::to_string(profile.weightP));
+    parameters.set("step_length", std::to_string(profile.walkLengthP));
+    parameters.set("run_step_length", std::to_string(profile.runLengthP));
+    parameters.set("username", profile.username);
+    parameters.set("goal_type", std::to_string(profile.goal_type));
+    const float goal = data::ProfileUtil::convertWeekGoal(profile.weekGoalP, profile.goal_type);
+    parameters.set("goal", std::to_string(static_cast<std::int64_t>(goal)));
+    return parameters;
+}
 
 ZVProfileManager::ZVProfileManager() {
     adapter_.setApiRequestDelegate(this);

@@ -40,6 +40,10 @@ public:
     // The record an answer item makes.
     static data::ZVProfile profileFromItem(const ParsedItem& item);
     static data::ZVFollow followFromItem(const ParsedItem& item);
+    // What a change of the own profile sends: the sex as "1" for "男", "2" for "女", "0"
+    // otherwise; the birthday's parts only for a real "yyyy-MM-dd" date; the weekly goal in
+    // the unit the profile keeps it in (km for a distance goal), as the answer reads it back.
+    static ParameterDictionary changeProfileParameters(const data::ZVProfile& profile);
 
 private:
     void zvAPIRequestDidFinish(const std::string& data) override;

@@ -8,7 +8,7 @@
 #include "app/FindPeopleViewController.h"
 #include "app/PeopleCell.h"
 #include "app/PeopleListTableViewController.h"
-#include "app/PlaceholderScreen.h"
+#include "app/ProfileViewController.h"
 #include "app/PromptView.h"
 #include "app/TabBarController.h"
 #include "webclient/ZVAPIAdapter.h"
@@ -92,10 +92,10 @@ TEST_F(FindPeopleLiveTest, ANicknameSearchFindsOthersAndLeavesTheOwnEntryOut) {
     cjk.tableView()->setFocus();
     cjk.tableView()->setCurrentIndex(cjk.tableView()->model()->index(0, 0));
     QTest::keyClick(cjk.tableView(), Qt::Key_Return);
-    auto* person = qobject_cast<PlaceholderScreen*>(top()->topViewController());
+    auto* person = qobject_cast<ProfileViewController*>(top()->topViewController());
     ASSERT_NE(person, nullptr);
-    EXPECT_EQ(person->screenName(), "PersonProfileViewController");
-    EXPECT_EQ(person->windowTitle(), "zv3") << "opened by the user name";
+    EXPECT_EQ(person->username(), "zv3") << "opened by the user name";
+    EXPECT_FALSE(person->isSelf());
     EXPECT_EQ(top()->depth(), 2);
     EXPECT_EQ(delegate_->findPeopleNavVC()->depth(), 1) << "the results are a sheet over the tab";
 }

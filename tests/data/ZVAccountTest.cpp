@@ -212,6 +212,43 @@ TEST_F(ZVAccountTest, SavedProfileTakesTheAccountPassword) {
     EXPECT_EQ(rowsIn("ZVProfile"), 1);
 }
 
+TEST_F(ZVAccountTest, AServiceProfileKeepsWhatOnlyThisDeviceKnows) {
+    auto account = signedIn();
+    ZVProfile own = account->profile();
+    own.username = "zv1";
+    own.id = "1";
+    own.mode = 1;
+    own.sport_upload_date = Date(std::chrono::milliseconds(1'000'000));
+    account->saveProfile(own);
+
+    ZVProfile answer;  // as the service answers: a fresh upload time, no e-mail for a partial one
+    answer.username = "zv1";
+    answer.id = "1";
+    answer.nickNameP = "Lin";
+    ASSERT_TRUE(account->saveServiceProfile(answer));
+    account = reopened();
+    EXPECT_EQ(account->profile().nickNameP, "Lin");
+    EXPECT_EQ(account->profile().email, "lin@example.com");
+    EXPECT_EQ(account->profile().password, "secret");
+    EXPECT_EQ(account->profile().mode, 1);
+    EXPECT_EQ(account->profile().sport_upload_date, Date(std::chrono::milliseconds(1'000'000)));
+
+    struct Refused {
+        const char* username;
+        const char* id;
+    };
+    for (const Refused& refused : {Refused{"", "1"}, Refused{"zv1", ""}, Refused{"zv2", "1"}, Refused{"zv1", "2"}}) {
+        ZVProfile wrong;
+        wrong.username = refused.username;
+        wrong.id = refused.id;
+        wrong.nickNameP = "Someone";
+        EXPECT_FALSE(account->saveServiceProfile(wrong)) << refused.username << "/" << refused.id;
+    }
+    account = reopened();
+    EXPECT_EQ(account->profile().nickNameP, "Lin");
+    EXPECT_EQ(account->email(), "lin@example.com");
+}
+
 ZVMessage message(const char* id, const char* created, bool toSelf = false, const char* content = "") {
     ZVMessage m;
     m.msg_id = id;

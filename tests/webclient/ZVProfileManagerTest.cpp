@@ -42,6 +42,41 @@ TEST(ProfileMapping, ConvertsTheAnswersTexts) {
     EXPECT_EQ(f.f_photo, std::nullopt);
 }
 
+TEST(ProfileChange, SendsTheSexAsACodeAndTheBirthdayOnlyWhenItIsADate) {
+    data::ZVProfile p;
+    p.username = "zv1";
+    p.goal_type = 2;
+    p.weekGoalP = 35;
+    struct Case {
+        const char* sex;
+        const char* birthday;
+        const char* sexCode;
+        const char* year;
+        const char* month;
+        const char* day;
+    };
+    for (const Case& c : {Case{"男", "1990-03-07", "1", "1990", "3", "7"}, Case{"女", "2000-02-29", "2", "2000", "2", "29"},
+                          Case{"Male", "", "0", nullptr, nullptr, nullptr},
+                          Case{"", "1999-02-29", "0", nullptr, nullptr, nullptr},
+                          Case{"女", "1990/03/07", "2", nullptr, nullptr, nullptr},
+                          Case{"男", "1990-3-7", "1", nullptr, nullptr, nullptr}}) {
+        p.sexP = c.sex;
+        p.birthdayP = c.birthday;
+        const ParameterDictionary sent = ZVProfileManager::changeProfileParameters(p);
+        EXPECT_EQ(*sent.find("sex"), c.sexCode) << c.sex;
+        auto part = [&](const char* key) { return sent.find(key) ? sent.find(key)->c_str() : nullptr; };
+        for (auto [key, expected] : {std::pair{"birth_year", c.year}, {"birth_month", c.month}, {"birth_day", c.day}}) {
+            if (expected) {
+                EXPECT_STREQ(part(key), expected) << c.birthday;
+            } else {
+                EXPECT_EQ(part(key), nullptr) << c.birthday;
+            }
+        }
+        EXPECT_EQ(*sent.find("goal"), "35");
+        EXPECT_EQ(*sent.find("username"), "zv1");
+    }
+}
+
 class ProfileManagerTest : public testing::WebClientTest {
 protected:
     template <class Start>
