@@ -1,8 +1,9 @@
 #include "app/SocialScreens.h"
 
+#include "app/CommentMessageViewController.h"
 #include "app/DetailMessageViewController.h"
 #include "app/FollowViewController.h"
-#include "app/PlaceholderScreen.h"
+#include "app/MetionsViewController.h"
 #include "app/ProfileViewController.h"
 #include "app/TextInputViewController.h"
 #include "data/ZVMessage.h"
@@ -14,9 +15,7 @@ QWidget* profile(const QString& username, const QPixmap& iconImage) {
     return new ProfileViewController(username, false, iconImage);
 }
 
-QWidget* memberStatuses(const data::ZVProfile& profile) {
-    return PlaceholderScreen::comingScreen("MemberStatuses", QString::fromStdString(profile.nickNameP));
-}
+QWidget* memberStatuses(const data::ZVProfile& profile) { return MetionsViewController::memberStatuses(profile); }
 
 QWidget* followList(const QString& memberName, bool isFollower) {
     return new FollowViewController(memberName, isFollower);
@@ -28,7 +27,7 @@ QWidget* statusDetail(const data::ZVMessage& message, const QPixmap& authorPhoto
 
 QWidget* statusDetail(const QString& entryId) { return new DetailMessageViewController(entryId); }
 
-QWidget* statusComments(const QString& msgID) { return PlaceholderScreen::comingScreen("StatusComments", msgID); }
+QWidget* statusComments(const QString& msgID) { return CommentMessageViewController::commentsOf(msgID); }
 
 QWidget* composer(int sendType, const QString& userId, const QString& messageAhead,
                   webclient::ZelvanDelegate* delegate) {

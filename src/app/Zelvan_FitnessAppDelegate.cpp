@@ -9,7 +9,8 @@
 #include "app/AccountManagerViewController.h"
 #include "app/AppResources.h"
 #include "app/FindPeopleViewController.h"
-#include "app/PlaceholderScreen.h"
+#include "app/MetionsViewController.h"
+#include "app/MyMessageViewController.h"
 #include "app/ProfileViewController.h"
 #include "app/SettingsViewController.h"
 #include "app/SignInViewController.h"
@@ -127,8 +128,10 @@ void Zelvan_FitnessAppDelegate::setupTabVC() {
     connect(this, &Zelvan_FitnessAppDelegate::signingOut, workouts, &WorkoutsViewController::cancelUpload);
     workoutsNavVC_ = tabStack(workouts, "NAV_TITLE_MYWORKOUT", "workouts_icon");
     workoutsNavVC_->setBarItems(workouts, workouts->musicBarButton(), workouts->flipIndicatorButton());
-    metionsNavVC_ = tabStack(PlaceholderScreen::metionsViewController(), "NAV_TITLE_ME_AND_FRIEND", "home_icon");
-    myMessageNavVC_ = tabStack(PlaceholderScreen::myMessageViewController(), "NAV_TITLE_ZELVAN_ZONE", "message_icon");
+    metionsNavVC_ = tabStack(MetionsViewController::ownStatuses(), "NAV_TITLE_ME_AND_FRIEND", "home_icon");
+    auto* zone = new MyMessageViewController();
+    myMessageNavVC_ = tabStack(zone, "NAV_TITLE_ZELVAN_ZONE", "message_icon");
+    myMessageNavVC_->setBarItems(zone, nullptr, zone->refreshButton());
     findPeopleNavVC_ = tabStack(new FindPeopleViewController(), "NAV_TITLE_FIND_PEOPLE", "find_icon");
     auto* about = new AboutZelvanViewController();
     connect(this, &Zelvan_FitnessAppDelegate::signingOut, about, &AboutZelvanViewController::cancelLoad);

@@ -59,6 +59,8 @@ public:
     TabBarController* rootTabBarController() const { return rootTabBarController_; }
     ZVNavigationController* signInNavVC() const { return signInNavVC_; }
     ZVNavigationController* workoutsNavVC() const { return workoutsNavVC_; }
+    ZVNavigationController* metionsNavVC() const { return metionsNavVC_; }
+    ZVNavigationController* myMessageNavVC() const { return myMessageNavVC_; }
     ZVNavigationController* findPeopleNavVC() const { return findPeopleNavVC_; }
     ZVNavigationController* aboutZelvanNavVC() const { return aboutZelvanNavVC_; }
     ZVNavigationController* setttingsNavVC() const { return setttingsNavVC_; }

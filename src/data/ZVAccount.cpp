@@ -380,6 +380,16 @@ void ZVAccount::removeFollowById(const std::string& memberId) {
     commit();
 }
 
+void ZVAccount::removePrimsgById(const std::string& pId) {
+    if (isGuest_ || !storeIsLive()) return;
+    auto it = cachePrimsgs.find(pId);
+    if (it == cachePrimsgs.end()) return;
+    ManagedObject* object = it->second;
+    cachePrimsgs.erase(it);
+    store_->managedObjectContext()->deleteObject(*object);
+    commit();
+}
+
 void ZVAccount::removeAllMessages() { removeAllMO("messages", cacheMessages); }
 void ZVAccount::removeAllComments() { removeAllMO("comments", cacheComments); }
 void ZVAccount::removeAllPrimsgs() { removeAllMO("primsgs", cachePrimsgs); }

@@ -90,6 +90,8 @@ public:
     void saveFollow(const std::vector<ZVFollow>& list);
     std::optional<ZVFollow> getFollowById(const std::optional<std::string>& memberId) const;
     void removeFollowById(const std::string& memberId);
+    // Takes one private message out of the store (deleted on the service).
+    void removePrimsgById(const std::string& pId);
     void removeAllMessages();
     void removeAllComments();
     void removeAllPrimsgs();

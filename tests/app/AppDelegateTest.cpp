@@ -3,7 +3,6 @@
 
 #include "ShellFixture.h"
 #include "app/AppResources.h"
-#include "app/PlaceholderScreen.h"
 #include "app/VersionOffer.h"
 #include "platform/Paths.h"
 

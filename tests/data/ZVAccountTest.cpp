@@ -291,6 +291,23 @@ TEST_F(ZVAccountTest, OneStoredCommentPerCommentingUser) {
     EXPECT_EQ(comments[0].entry_id, "m2");
 }
 
+TEST_F(ZVAccountTest, ADeletedPrivateMessageLeavesTheStoreAndTheOthersStay) {
+    auto account = signedIn();
+    std::vector<ZVPriMsg> inbox(3);
+    for (std::size_t i = 0; i < inbox.size(); ++i) {
+        inbox[i].p_id = std::to_string(i + 1);
+        inbox[i].pubtime = "2011-05-0" + std::to_string(i + 1) + " 09:30:00";
+    }
+    account->savePrimsg(inbox);
+    account->removePrimsgById("2");
+    account->removePrimsgById("missing");
+    std::vector<std::string> left;
+    for (const ZVPriMsg& kept : account->primsgs()) left.push_back(*kept.p_id);
+    EXPECT_EQ(left, (std::vector<std::string>{"3", "1"}));
+    EXPECT_EQ(rowsIn("ZVPriMsg"), 2);
+    EXPECT_FALSE(account->cachePrimsgs.contains("2"));
+}
+
 TEST_F(ZVAccountTest, GuestFollowsLiveOnlyInMemoryAndOutliveRemoveAll) {
     ZVFollow follow;
     follow.f_user_id = "42";
