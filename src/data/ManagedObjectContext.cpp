@@ -92,7 +92,8 @@ void ManagedObjectContext::save() {
         for (ManagedObject* object : order) write(*object, assigned);
         transaction.commit();
     }
-    for (const auto& [object, key] : assigned) rekey(const_cast<ManagedObject&>(*object), key);
+    // SQLite may give a new row the key of a row deleted in the same transaction: the deleted
+    // objects leave the registry before the new ones take their keys.
     for (ManagedObject* object : changed_) {
         if (object->state_ == State::Deleted) {
             objects_[object->entity().index].erase(object->primaryKey());
@@ -101,6 +102,7 @@ void ManagedObjectContext::save() {
         }
     }
     changed_.clear();
+    for (const auto& [object, key] : assigned) rekey(const_cast<ManagedObject&>(*object), key);
 }
 
 void ManagedObjectContext::write(ManagedObject& object, AssignedKeys& assigned) {

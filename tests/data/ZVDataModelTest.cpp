@@ -113,6 +113,28 @@ TEST_F(StoreTest, ObjectsAndRelationshipsSurviveReopening) {
     EXPECT_EQ(rowsIn("ADByMins"), 3);
 }
 
+TEST_F(StoreTest, ARowInsertedWhereADeletedOneWasKeepsItsObject) {
+    auto store = openStore();
+    ManagedObject* profile = store->createManagedObjectByName("ZVProfile");
+    ManagedObject* old = store->createManagedObjectByName("ZVMessage");
+    old->setValue("msg_id", "old");
+    old->setProfile(profile);
+    store->saveContext();
+
+    // SQLite hands the highest row's key, freed in this very transaction, to the new row.
+    store->managedObjectContext()->deleteObject(*old);
+    ManagedObject* fresh = store->createManagedObjectByName("ZVMessage");
+    fresh->setValue("msg_id", "fresh");
+    fresh->setProfile(profile);
+    store->saveContext();
+
+    ASSERT_EQ(profile->toMany("messages").size(), 1u);
+    EXPECT_EQ(profile->toMany("messages")[0]->value("msg_id").toText(), "fresh");
+    const auto fetched = store->fectchAllFromEntity("ZVMessage");
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0], fresh);
+}
+
 TEST_F(StoreTest, AProfilesSetReadLateHoldsWhatTheContextSeesOnce) {
     {
         auto store = openStore();
