@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <unordered_set>
 
 #include "data/RecordOrder.h"
 #include "data/Util.h"
@@ -342,6 +343,23 @@ void ZVAccount::saveList(const std::vector<Record>& list, std::string_view entit
 
 void ZVAccount::saveMessage(const std::vector<ZVMessage>& list) {
     saveList(list, "ZVMessage", &ZVMessage::msg_id, cacheMessages);
+}
+
+void ZVAccount::replaceMessages(const std::vector<ZVMessage>& firstPage, bool toSelf) {
+    if (isGuest_ || !storeIsLive()) return;
+    if (profileMO_) {
+        const Predicate sameKind("(msg_to_self == %@)", {toSelf});
+        std::unordered_set<const ManagedObject*> dropped;
+        // Deleting shrinks the set being walked: walk a copy.
+        const std::vector<ManagedObject*> objects = profileMO_->toMany("messages");
+        for (ManagedObject* object : objects) {
+            if (!sameKind.evaluate(*object)) continue;
+            dropped.insert(object);
+            store_->managedObjectContext()->deleteObject(*object);
+        }
+        std::erase_if(cacheMessages, [&](const auto& entry) { return dropped.count(entry.second) > 0; });
+    }
+    saveMessage(firstPage);
 }
 
 void ZVAccount::saveComment(const std::vector<ZVComment>& list) {

@@ -92,6 +92,10 @@ public:
     void removeFollowById(const std::string& memberId);
     // Takes one private message out of the store (deleted on the service).
     void removePrimsgById(const std::string& pId);
+    // Page 1 of own statuses (`toSelf` false) or of mentions (`toSelf` true): the stored list
+    // of that kind becomes the page, so statuses deleted meanwhile leave the store, and the
+    // other kind stays.
+    void replaceMessages(const std::vector<ZVMessage>& firstPage, bool toSelf);
     void removeAllMessages();
     void removeAllComments();
     void removeAllPrimsgs();

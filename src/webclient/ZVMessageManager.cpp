@@ -24,10 +24,12 @@ ZVMessageManager::~ZVMessageManager() {
 }
 
 void ZVMessageManager::pullAllMessages(int page) {
+    firstPageAsked_ = page == 1;
     adapter_.zvAPIShowMessage("true", accountEmail(), accountPassword(), std::to_string(page));
 }
 
 void ZVMessageManager::pullAllAToMe(int page) {
+    firstPageAsked_ = page == 1;
     adapter_.zvAPIShowAtMessage(account() ? account()->profile().id : std::string(), accountEmail(), accountPassword(),
                                 std::to_string(page));
 }
@@ -156,7 +158,13 @@ void ZVMessageManager::convert(ParsedList& list) {
         case 32: {
             std::vector<data::ZVMessage> messages;
             for (const ParsedItem& item : list) messages.push_back(messageFromItem(item, type == 30));
-            if ((type == 29 || type == 30) && account()) account()->saveMessage(messages);
+            if ((type == 29 || type == 30) && account()) {
+                if (firstPageAsked_) {
+                    account()->replaceMessages(messages, type == 30);
+                } else {
+                    account()->saveMessage(messages);
+                }
+            }
             result_ = std::move(messages);
             return;
         }

@@ -66,6 +66,8 @@ private:
     std::unique_ptr<ZVParser> zvParser_;
     ZelvanResult result_;
     bool isSucced_ = false;
+    // Page 1 of own statuses or mentions replaces what the account stored of that list.
+    bool firstPageAsked_ = false;
     ZelvanDelegate* delegate_ = nullptr;
 };
 

@@ -91,6 +91,29 @@ TEST_F(MessageManagerTest, StatusesMentionsCommentsAndPrivateMessagesEndToEnd) {
     EXPECT_TRUE(alerts.shown.empty());
 }
 
+TEST_F(MessageManagerTest, PageOneReplacesTheStoredListOfItsKindOnly) {
+    registerMember("lin@example.com", "secret1", "Lin");  // zv1
+    registerMember("mei@example.com", "secret2", "Mei");  // zv2
+    signIn("lin@example.com", "secret1");
+    run([](auto& m) { m.newMessage("Hello @Mei"); });
+    data::ZVAccount& mei = signIn("mei@example.com", "secret2");
+    mei.profile().id = "2";
+    run([](auto& m) { m.newMessage("first"); });
+    run([](auto& m) { m.newMessage("second"); });
+    ASSERT_EQ(std::get<Messages>(run([](auto& m) { m.pullAllAToMe(1); })).size(), 1u);
+    const Messages mine = std::get<Messages>(run([](auto& m) { m.pullAllMessages(1); }));
+    ASSERT_EQ(mine.size(), 2u);
+    ASSERT_EQ(mei.messages().size(), 3u);
+
+    run([&](auto& m) { m.destoryMessage(*mine[0].msg_id); });
+    ASSERT_EQ(std::get<Messages>(run([](auto& m) { m.pullAllMessages(1); })).size(), 1u);
+    EXPECT_EQ(mei.messages().size(), 2u) << "the deleted status left the store";
+    EXPECT_EQ(mei.myMessages().size(), 1u) << "the mention stayed";
+    // A later page adds to what is stored.
+    EXPECT_TRUE(std::get<Messages>(run([](auto& m) { m.pullAllMessages(2); })).empty());
+    EXPECT_EQ(mei.messages().size(), 2u);
+}
+
 TEST_F(MessageManagerTest, AnAnswerWithoutOkIsAFailureWithNoErrorAndKeepsTheResult) {
     registerMember("lin@example.com", "secret1", "Lin");
     signIn("lin@example.com", "wrong");
