@@ -186,15 +186,7 @@ TEST_F(FindPeopleLiveTest, AStoppedServiceSaysTheSearchFailedNotNoResults) {
 // Pictures of the tab and its lists in the process's language.
 class FindPeopleScreenshotTest : public FindPeopleLiveTest {
 protected:
-    void save(const QString& name) {
-        for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
-            delegate_->window()->resize(size);
-            QCoreApplication::processEvents();
-            QTest::qWait(50);
-            const QString file = testing::screenshotPath(size, name);
-            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
-        }
-    }
+    void save(const QString& name) { testing::saveWindowPictures(*delegate_->window(), name); }
 };
 
 TEST_F(FindPeopleScreenshotTest, FindPeopleTabAndResults) {

@@ -168,15 +168,7 @@ TEST_F(FollowListLiveTest, AMemberOpensByKeyboardAndHomeClosesTheWholeSheet) {
 // Pictures of both lists, and of people found with their marks, in the process's language.
 class FollowListScreenshotTest : public FollowListLiveTest {
 protected:
-    void save(const QString& name) {
-        for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
-            delegate_->window()->resize(size);
-            QCoreApplication::processEvents();
-            QTest::qWait(50);
-            const QString file = testing::screenshotPath(size, name);
-            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
-        }
-    }
+    void save(const QString& name) { testing::saveWindowPictures(*delegate_->window(), name); }
     static bool photoShown(const QAbstractItemModel& model) {
         return QTest::qWaitFor([&] { return !model.index(0, 0).data(Qt::DecorationRole).isNull(); }, 5000);
     }

@@ -145,15 +145,7 @@ TEST_F(MessageScreensLiveTest, AMentionOpensTheMemberAndTheAuthorDeletesAfterAsk
 // Pictures of the detail and the composer in the process's language.
 class MessageScreensScreenshotTest : public MessageScreensLiveTest {
 protected:
-    void save(const QString& name) {
-        for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
-            delegate_->window()->resize(size);
-            QCoreApplication::processEvents();
-            QTest::qWait(50);
-            const QString file = testing::screenshotPath(size, name);
-            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
-        }
-    }
+    void save(const QString& name) { testing::saveWindowPictures(*delegate_->window(), name); }
 };
 
 TEST_F(MessageScreensScreenshotTest, DetailAndComposers) {

@@ -152,16 +152,8 @@ TEST_F(ProfileLiveTest, OwnProfileEditsRoundTripAndARefusedSaveKeepsTheEdits) {
 // the service's text in either language.
 class ProfileScreenshotTest : public ProfileLiveTest {
 protected:
-    // `atSize` runs once the window has its size, for what is placed by it (a toast).
     void save(const QString& name, const std::function<void()>& atSize = {}) {
-        for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
-            delegate_->window()->resize(size);
-            QCoreApplication::processEvents();
-            if (atSize) atSize();
-            QTest::qWait(50);
-            const QString file = testing::screenshotPath(size, name);
-            ASSERT_TRUE(delegate_->window()->grab().save(file)) << file.toStdString();
-        }
+        testing::saveWindowPictures(*delegate_->window(), name, atSize);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,19 @@ inline QString screenshotPath(const QSize& size, const QString& name) {
         .arg(size.width())
         .arg(size.height())
         .arg(name);
+}
+
+// Pictures of the window at a phone's and a desktop's size. `atSize` runs once the window
+// has its size, for what is placed by it (a toast).
+inline void saveWindowPictures(QWidget& window, const QString& name, const std::function<void()>& atSize = {}) {
+    for (const QSize size : {QSize(360, 720), QSize(1024, 700)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        if (atSize) atSize();
+        QTest::qWait(50);
+        const QString file = screenshotPath(size, name);
+        EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+    }
 }
 
 // A fresh data directory, the Qt run loop as the main loop, alerts recorded, and a service
