@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppResources.h"
+#include "app/ListPhotos.h"
 #include "app/MessageCell.h"
 #include "app/PromptView.h"
 #include "app/ZVNavigationController.h"
@@ -266,17 +267,10 @@ bool MessageViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessageViewController::checkDownloadVisibleRows() {
-    if (!isVisible() || model_.rowCount() <= 1) return;
-    const QModelIndex first = tableView_->indexAt(QPoint(1, 1));
-    if (!first.isValid()) return;
-    const QModelIndex last = tableView_->indexAt(QPoint(1, tableView_->viewport()->height() - 1));
-    const int lastRow = last.isValid() ? last.row() : model_.rowCount() - 1;
-    std::vector<webclient::IndexPath> visible;
-    for (int row = first.row(); row <= lastRow; ++row) {
-        const MessageRow* entry = model_.row(row);
-        if (!entry) continue;
-        const webclient::IndexPath path{0, row};
-        visible.push_back(path);
+    const std::vector<webclient::IndexPath> visible = visibleRows(*tableView_, model_.loadMoreRow());
+    if (visible.empty()) return;
+    for (const webclient::IndexPath& path : visible) {
+        const MessageRow* entry = model_.row(path.row);
         if (!entry->photoUrl.isEmpty() && !model_.hasPicture(entry->photoUrl)) {
             imageDownloadManager_.startDownloadImage(entry->photoUrl.toStdString(), path);
         }

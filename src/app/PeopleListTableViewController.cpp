@@ -6,6 +6,7 @@
 
 #include "app/AppResources.h"
 #include "app/FollowMarks.h"
+#include "app/ListPhotos.h"
 #include "app/PeopleCell.h"
 #include "app/PicturePixmap.h"
 #include "app/SocialScreens.h"
@@ -182,31 +183,11 @@ void PeopleListTableViewController::reloadData() {
 }
 
 void PeopleListTableViewController::checkDownloadVisibleRows() {
-    if (!isVisible() || model_.rowCount() == 0) return;
-    const QModelIndex first = tableView_->indexAt(QPoint(1, 1));
-    if (!first.isValid()) return;
-    const QModelIndex last = tableView_->indexAt(QPoint(1, tableView_->viewport()->height() - 1));
-    const int lastRow = last.isValid() ? last.row() : model_.rowCount() - 1;
-    std::vector<webclient::IndexPath> visible;
-    for (int row = first.row(); row <= lastRow; ++row) visible.push_back({0, row});
-    imageDownloadManager_.checkDownloadVisibleIndexPaths(visible);
-    for (const webclient::IndexPath& path : visible) {
-        const QModelIndex index = model_.index(path.row, 0);
-        const std::string url = index.data(PeopleCell::PhotoUrlRole).toString().toStdString();
-        if (url.empty() || !index.data(Qt::DecorationRole).isNull()) continue;
-        imageDownloadManager_.startDownloadImage(url, path);
-    }
+    startVisiblePhotos(imageDownloadManager_, *tableView_, model_, model_.rowCount(), PeopleCell::PhotoUrlRole);
 }
 
 void PeopleListTableViewController::downloadFinishWithItem(webclient::ZVImageDownloader& item) {
-    if (!item.downloadImage() || item.imageUrl().empty()) return;
-    // Every row showing this address gets it, whichever row asked.
-    const QPixmap photo = toPixmap(*item.downloadImage());
-    const QString url = QString::fromStdString(item.imageUrl());
-    for (int row = 0; row < model_.rowCount(); ++row) {
-        QStandardItem* entry = model_.item(row);
-        if (entry->data(PeopleCell::PhotoUrlRole).toString() == url) entry->setData(photo, Qt::DecorationRole);
-    }
+    setArrivedPhoto(model_, model_.rowCount(), PeopleCell::PhotoUrlRole, item);
 }
 
 void PeopleListTableViewController::showEvent(QShowEvent* event) {
