@@ -1,6 +1,5 @@
 #include "app/CommentMessageViewController.h"
 
-#include <QPointer>
 #include <QShortcut>
 #include <QShowEvent>
 
@@ -8,7 +7,6 @@
 #include "app/SocialScreens.h"
 #include "app/ZVNavigationController.h"
 #include "data/ZVAccount.h"
-#include "platform/Alerts.h"
 
 namespace zv::app {
 
@@ -72,20 +70,11 @@ const data::ZVComment* CommentMessageViewController::commentAt(int row) const {
 }
 
 void CommentMessageViewController::didSelectRow(const MessageRow& row, int) {
-    QPointer<CommentMessageViewController> self(this);
-    platform::Alert sheet;
-    sheet.title = row.nickName.toStdString();
-    sheet.message = row.text.toStdString();
-    for (const char* key : {"取消", "查看消息", "回复评论", "查看用户资料"}) sheet.buttons.push_back(AppResources::text(key).toStdString());
-    sheet.clicked = [self, id = row.id](std::size_t button) {
-        // Rows may have moved while the sheet was open.
-        const int index = self ? self->model().rowOf(id) : -1;
-        if (index < 0) return;
-        if (button == 1) self->showMessage(index);
-        if (button == 2) self->replyComment(index);
-        if (button == 3) self->showProfile(index);
-    };
-    platform::AlertPresenter::current().showAlert(sheet);
+    showRowActions(row, {"查看消息", "回复评论", "查看用户资料"}, [this](std::size_t action, int index) {
+        if (action == 1) showMessage(index);
+        if (action == 2) replyComment(index);
+        if (action == 3) showProfile(index);
+    });
 }
 
 void CommentMessageViewController::showMessage(int row) {

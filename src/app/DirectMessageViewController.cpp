@@ -48,20 +48,11 @@ const data::ZVPriMsg* DirectMessageViewController::primsgAt(int row) const {
 }
 
 void DirectMessageViewController::didSelectRow(const MessageRow& row, int) {
-    QPointer<DirectMessageViewController> self(this);
-    platform::Alert sheet;
-    sheet.title = row.nickName.toStdString();
-    sheet.message = row.text.toStdString();
-    for (const char* key : {"取消", "回复私信", "删除此私信", "查看用户资料"}) sheet.buttons.push_back(AppResources::text(key).toStdString());
-    sheet.clicked = [self, id = row.id](std::size_t button) {
-        // Rows may have moved while the sheet was open.
-        const int index = self ? self->model().rowOf(id) : -1;
-        if (index < 0) return;
-        if (button == 1) self->replyPrimsg(index);
-        if (button == 2) self->confirmDelete(index);
-        if (button == 3) self->showProfile(index);
-    };
-    platform::AlertPresenter::current().showAlert(sheet);
+    showRowActions(row, {"回复私信", "删除此私信", "查看用户资料"}, [this](std::size_t action, int index) {
+        if (action == 1) replyPrimsg(index);
+        if (action == 2) confirmDelete(index);
+        if (action == 3) showProfile(index);
+    });
 }
 
 void DirectMessageViewController::replyPrimsg(int row) {

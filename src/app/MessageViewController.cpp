@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QScrollEvent>
 #include <QScroller>
@@ -19,6 +20,7 @@
 #include "app/PromptView.h"
 #include "app/ZVNavigationController.h"
 #include "app/ZVRefreshView.h"
+#include "platform/Alerts.h"
 
 namespace zv::app {
 
@@ -264,6 +266,20 @@ bool MessageViewController::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MessageViewController::showRowActions(const MessageRow& row, std::initializer_list<const char*> actionKeys,
+                                           std::function<void(std::size_t action, int index)> act) {
+    platform::Alert sheet;
+    sheet.title = row.nickName.toStdString();
+    sheet.message = row.text.toStdString();
+    sheet.buttons.push_back(AppResources::text("取消").toStdString());
+    for (const char* key : actionKeys) sheet.buttons.push_back(AppResources::text(key).toStdString());
+    sheet.clicked = [self = QPointer<MessageViewController>(this), id = row.id, act = std::move(act)](std::size_t button) {
+        const int index = self ? self->model().rowOf(id) : -1;
+        if (button > 0 && index >= 0) act(button, index);
+    };
+    platform::AlertPresenter::current().showAlert(sheet);
 }
 
 void MessageViewController::checkDownloadVisibleRows() {

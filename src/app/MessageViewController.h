@@ -6,6 +6,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -69,6 +71,11 @@ protected:
     // An answer's rows; nothing when the answer is not a page of this list.
     virtual std::optional<std::vector<MessageRow>> rowsOf(const webclient::ZelvanResult& result) = 0;
     virtual void didSelectRow(const MessageRow& row, int index) = 0;
+    // A sheet of actions on `row`, cancel first. `act` gets the chosen action (1 for the first
+    // key) and where the row stands then, as rows may move while the sheet is open; nothing
+    // when the row or the screen is gone.
+    void showRowActions(const MessageRow& row, std::initializer_list<const char*> actionKeys,
+                        std::function<void(std::size_t action, int index)> act);
     // A row's picture was tapped; the status lists open it in full.
     virtual void didTapPicture(const MessageRow&, const QPixmap&) {}
     // Adds a button beside refresh in the bar item.
